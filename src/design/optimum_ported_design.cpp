@@ -1,0 +1,8 @@
+#include "design/current_design.h"
+#include "shell/program.h"
+
+namespace sv {
+
+void OptimumPortedDesign(Program&) {}
+
+}  // namespace sv

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The screen as data: the text grid of every mode, the cursor, the colours and,
+// in graphics modes, the framebuffer pages. Screens draw only on this; the
+// terminal presenter (or the test recorder) reads it.
+
+namespace sv {
+
+enum class ScreenMode {
+  Text80,
+  Mono720x348,
+  Mono640x200,
+  Color640x200,
+  Color640x350,
+  Color640x480,
+};
+
+struct ModeInfo {
+  int width_px;    // 0 for the text mode
+  int height_px;
+  int text_rows;
+  int text_cols;
+  int cell_width_px;
+  int cell_height_px;
+  int pages;
+  bool sixteen_colours;
+};
+
+const ModeInfo& modeInfo(ScreenMode mode);
+bool isGraphics(ScreenMode mode);
+
+struct Cell {
+  std::uint8_t ch = ' ';  // CP437 byte
+  std::uint8_t fg = 7;    // 0-31 (16-31 blink in text mode)
+  std::uint8_t bg = 0;    // 0-15
+  bool operator==(const Cell&) const = default;
+};
+
+// 0xRRGGBB of the 16 DOS colours.
+std::uint32_t dosColourRgb(int colour);
+// 0xRRGGBB of a 6-bit EGA palette value (bits 0-2 at two thirds, 3-5 at one third).
+std::uint32_t egaPaletteRgb(int value);
+
+class ScreenModel {
+ public:
+  ScreenModel();
+
+  // Mode switching. A switch to another mode (or the first switch of the run)
+  // clears the screen, shows page 0, homes the cursor and resets the colours to
+  // light grey on black; a switch to the mode already shown changes nothing.
+  void switchMode(ScreenMode mode);
+  ScreenMode mode() const { return mode_; }
+  bool modeEverSet() const { return mode_set_; }
+  const ModeInfo& info() const { return modeInfo(mode_); }
+
+  // Text colours (text mode) or drawing/background colours (16-colour graphics).
+  // Range checks live in setColors of the shell; these take what they are given.
+  void setTextColours(int fg, int bg);
+  int foreground() const { return fg_; }
+  int background() const { return bg_; }
+
+  // Clears the text grid (and the drawing page in graphics) to the background.
+  void clear();
+
+  // Cursor, 1-based as in the program. locate clamps nothing: callers pass legal values.
+  void locate(int row, int col);
+  int row() const { return row_; }
+  int col() const { return col_; }
+
+  // Prints bytes at the cursor with the console rules: wrap after the last
+  // column, scroll at the last row. No byte is interpreted as a control code.
+  void print(std::string_view bytes);
+  // Ends the line: cursor to column 1 of the next row, scrolling at the last row.
+  void newline();
+  // Moves the cursor one column left (to the end of the previous row from column 1).
+  void cursorLeft();
+
+  int rows() const { return info().text_rows; }
+  int cols() const { return info().text_cols; }
+  const Cell& cell(int row, int col) const;
+  // The characters of one row as CP437 bytes (all columns).
+  std::string rowText(int row) const;
+
+  // Counter bumped by every change, so a presenter can skip unchanged frames.
+  std::uint64_t version() const { return version_; }
+
+  // ---- Graphics (valid in graphics modes only) ----
+  int widthPx() const { return info().width_px; }
+  int heightPx() const { return info().height_px; }
+  int drawPage() const { return draw_page_; }
+  int shownPage() const { return shown_page_; }
+  void setDrawPage(int page);
+  void setShownPage(int page);
+  // Colour index of a pixel (0 = background) on a page.
+  std::uint8_t pixel(int page, int x, int y) const;
+  void setPixel(int x, int y, int colour);  // on the drawing page, clipped
+  const std::vector<std::uint8_t>& pagePixels(int page) const { return pages_[page]; }
+  // The text grid of a page in graphics modes (what was printed there), for overlays.
+  const std::vector<Cell>& pageText(int page) const { return page_text_[page]; }
+  // Background colour of 16-colour modes as 0xRRGGBB (EGA palette rule), black otherwise.
+  std::uint32_t backgroundRgb() const;
+  std::uint32_t colourRgb(int index) const;  // a pixel's colour as shown
+
+  // Logical coordinates: (x1, y1) on the first pixel column/row, (x2, y2) on the last.
+  void setWindow(double x1, double y1, double x2, double y2);
+  // Solid line, or patterned with a 16-bit pattern (most significant bit first).
+  void line(double x1, double y1, double x2, double y2, std::optional<std::uint16_t> pattern = {});
+  void rectangle(double x1, double y1, double x2, double y2);
+  // Arc: centre, radius in x units, angles in radians counter-clockwise from the right.
+  void arc(double cx, double cy, double radius, double start, double end);
+
+ private:
+  void scrollUp();
+  void putGlyph(int row, int col, std::uint8_t ch);
+  std::vector<Cell>& textGrid();
+  const std::vector<Cell>& textGrid() const;
+  void drawGlyphPixels(int row, int col, std::uint8_t ch);
+  void clearGraphicsPage(int page);
+
+  ScreenMode mode_ = ScreenMode::Text80;
+  bool mode_set_ = false;
+  int fg_ = 7;
+  int bg_ = 0;
+  int row_ = 1;
+  int col_ = 1;
+  std::vector<Cell> text_;                      // text mode grid
+  std::vector<std::vector<std::uint8_t>> pages_;  // graphics pages
+  std::vector<std::vector<Cell>> page_text_;    // text layer per graphics page
+  int draw_page_ = 0;
+  int shown_page_ = 0;
+  double win_x1_ = 0, win_y1_ = 0, win_x2_ = 1, win_y2_ = 1;
+  bool window_set_ = false;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace sv

@@ -1,0 +1,48 @@
+#include "shell/errors.h"
+
+#include "shell/number_format.h"
+#include "shell/program.h"
+
+namespace sv {
+
+namespace {
+
+// Codes with a line of advice, in the order they are tested.
+struct Advice {
+  int code;
+  const char* text;
+};
+constexpr Advice kAdvice[] = {
+    {6, "OVERFLOW ERROR!"},
+    {11, "DIVISION BY ZERO ERROR!"},
+    {27, "PLEASE CHECK PRINTER!"},
+    {25, "DEVICE FAULT- CHECK PRINTER!"},
+    {53, "DATA FILE(S) NOT FOUND"},
+    {61, "DISK IS FULL!"},
+    {67, "TOO MANY FILES!"},
+    {71, "DRIVE NOT READY- CHECK DRIVE!"},
+    {72, "DISK MEDIA ERROR- CHECK MEDIA!"},
+};
+
+}  // namespace
+
+void reportError(Program& program, int code) {
+  Sound& sound = program.platform.sound;
+  for (int f = 150; f >= 40; --f) sound.note(f, 0.02);
+  sound.note(40, 5);
+
+  ScreenModel& screen = program.screen();
+  screen.print("AN ERROR HAS OCCURRED- THE ERROR CODE=" + formatPlain(code));
+  screen.newline();
+  for (const Advice& a : kAdvice) {
+    if (a.code == code) {
+      screen.print(a.text);
+      screen.newline();
+      break;
+    }
+  }
+  pauseSeconds(program, 2);
+  program.errorCode = 0;
+}
+
+}  // namespace sv

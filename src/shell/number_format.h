@@ -1,0 +1,32 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+// The three functions that carry every number the program shows.
+
+namespace sv {
+
+// Plain format: sign position, the digits (shortest form that reads back the
+// same when it fits in `digits` significant digits, else rounded to them),
+// exponent form when the value needs more than `digits` positions, then a blank.
+std::string formatPlain(double value, int digits = 16);
+// The same for a single-precision value (7 significant digits).
+std::string formatPlainSingle(float value);
+
+// PRINT USING style: the mask's literal text with each field ("##.###",
+// "+##.##") replaced by the next value; "%" and the full number when it overflows.
+std::string formatMask(std::string_view mask, std::initializer_list<double> values);
+inline std::string formatMask(std::string_view mask, double value) {
+  return formatMask(mask, {value});
+}
+
+// The leading decimal number of a text (blanks, tabs and line feeds skipped;
+// sign, digits, point, exponent with E or D); 0 when the text has none.
+double textToNumber(std::string_view text);
+
+// Rounds to a number of decimals, an exact half to the even neighbour.
+double roundDecimals(double value, int decimals);
+
+}  // namespace sv

@@ -1,0 +1,8 @@
+#include "shell/menus.h"
+#include "shell/program.h"
+
+namespace sv {
+
+void OpeningScreen(Program&) {}
+
+}  // namespace sv

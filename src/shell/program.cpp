@@ -1,0 +1,31 @@
+#include "shell/program.h"
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "shell/errors.h"
+
+namespace sv {
+
+Program::Program(Platform& platform_in) : platform(platform_in) {
+  auto generator = std::make_shared<std::mt19937_64>(0);
+  random = [generator] { return std::generate_canonical<double, 53>(*generator); };
+}
+
+void raiseError(Program& program, int code) {
+  program.errorCode = static_cast<std::int16_t>(code);
+  if (program.errorMode == ErrorMode::Report) {
+    reportError(program, code);
+  } else {
+    program.errorCode = 0;
+  }
+}
+
+long secondsToTicks(double seconds) { return std::lround(seconds * kTicksPerSecond); }
+
+void pauseSeconds(Program& program, double seconds) {
+  program.platform.clock.pauseTicks(secondsToTicks(seconds));
+}
+
+}  // namespace sv

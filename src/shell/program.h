@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "design/current_design.h"
+#include "driver/driver_record.h"
+#include "platform/platform.h"
+#include "power/max_power.h"
+#include "response/response.h"
+#include "utilities/utilities.h"
+
+namespace sv {
+
+struct Settings {
+  std::string displayType;
+  std::int16_t textColor = 0;
+  std::int16_t backgroundColor = 0;
+  std::int16_t graphColor = 0;
+  std::int16_t graphBackground = 0;
+  std::int16_t plotColor = 0;
+  std::int16_t plotResolution = 0;  // hertz
+  std::string driverPath;
+};
+
+enum class ErrorMode { Report, Silent };
+
+// Everything that lives for the whole run. A test builds a fresh one on a fake platform.
+struct Program {
+  explicit Program(Platform& platform_in);
+
+  Platform& platform;
+
+  Settings settings;
+  bool autoVideo = false;
+  DriverRecord driver;
+  CurrentDesign design;
+  ResponseTable responseDb{};
+
+  MeasurementInputs measurement;
+  PowerEntries power;
+  double tubeDiameter = 0;  // inches
+  CrossoverInputs crossover;
+
+  std::string versionTag;
+  double pi = 0;
+  double freqAxisFactor = 0;
+
+  // Uniform over [0, 1); start-up seeds it from the time of day, tests may replace it.
+  std::function<double()> random;
+
+  std::int16_t errorCode = 0;
+  ErrorMode errorMode = ErrorMode::Report;
+
+  ScreenModel& screen() { return platform.screen; }
+};
+
+// Hands an error code to the active handler.
+void raiseError(Program& program, int code);
+
+// Runs one elementary step: a ProgramError thrown inside goes to the active
+// handler, and the caller carries on with its next step.
+template <class Step>
+void step(Program& program, Step&& body) {
+  try {
+    body();
+  } catch (const ProgramError& e) {
+    raiseError(program, e.code);
+  }
+}
+
+// Pauses d seconds as whole clock ticks.
+long secondsToTicks(double seconds);
+void pauseSeconds(Program& program, double seconds);
+
+}  // namespace sv
