@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/platform.h"
+
+namespace sv {
+
+// Answers the adapter queries from what the terminal can show.
+class TerminalVideoProbe : public VideoProbe {
+ public:
+  std::uint16_t vgaStateQuery() override;
+  std::uint16_t equipmentList() override;
+  std::uint16_t currentVideoMode() override;
+  std::uint8_t egaInfoByte() override;
+  std::uint8_t monoStatus() override;
+};
+
+}  // namespace sv
