@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/graphics_frame.h"
 #include "platform/platform.h"
 
 namespace sv {
@@ -7,11 +8,15 @@ namespace sv {
 // Answers the adapter queries from what the terminal can show.
 class TerminalVideoProbe : public VideoProbe {
  public:
+  explicit TerminalVideoProbe(const TerminalCaps& caps) : caps_(caps) {}
   std::uint16_t vgaStateQuery() override;
   std::uint16_t equipmentList() override;
   std::uint16_t currentVideoMode() override;
   std::uint8_t egaInfoByte() override;
   std::uint8_t monoStatus() override;
+
+ private:
+  TerminalCaps caps_;
 };
 
 }  // namespace sv
