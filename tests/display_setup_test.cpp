@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "fake_platform.h"
 #include "shell/menus.h"
@@ -219,6 +220,29 @@ TEST(DisplaySetup, AutoDetectsAndIsSavedAsAuto) {
   EXPECT_ROW(s, 15, prompt60(" Enter graph color 1-15 (default is 14)", "?_"));
   EXPECT_ROW(s, 17, prompt60(" Enter plot resolution: 1-20 hz (default is 2)", "?_"));
   EXPECT_EQ(h.fake.files.files[kFile].substr(0, 8), "\"AUTO\"\r\n");
+}
+
+TEST(DisplaySetup, TheCautionLinesOfAnUnidentifiedAdapterMoveTheRowsDown) {
+  Harness h;
+  h.fake.probe.equipment_ax = 0x10;  // 40 x 25 colour: not identified
+  ScreenShots shots(h);
+  h.keys().typeLine("AUTO");
+  acceptEverything(h, 6, "n");
+  DisplaySetup(h.program);
+  const ScreenModel& s = shots.withKeysLeft(4);
+  EXPECT_ROW(s, 6, prompt60(" Select HERC, CGA, EGA, VGA, or AUTO (default is CGA)", "? AUTO"));
+  EXPECT_ROW(s, 7, "CAUTION: Video type not identified, please set set manually...");
+  EXPECT_ROW(s, 8, "         See program documentation!");
+  EXPECT_ROW(s, 9, "");
+  expectColoursAndPath(s, 10, "");
+  EXPECT_ROW(s, 17, prompt60(" Enter graph color 1-15 (default is 14)", "?_"));
+  EXPECT_ROW(s, 18, prompt60(" Enter graph background 0-15 (default is 1)", "?_"));
+  EXPECT_ROW(s, 19, prompt60(" Enter plot resolution: 1-20 hz (default is 2)", "?_"));
+  EXPECT_ROW(s, 20, "");
+  EXPECT_EQ(h.fake.sound.beeps, 1);
+  EXPECT_EQ(h.fake.clock.pauses, std::vector<long>{55});
+  EXPECT_EQ(h.program.settings.displayType, "CGA");
+  EXPECT_TRUE(h.program.autoVideo);
 }
 
 TEST(DisplaySetup, AutoIsTheDefaultWhileItIsChosen) {

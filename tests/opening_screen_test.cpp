@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,88 @@ TEST(OpeningScreen, EgaAndVgaAnimateTwoPagesInTheTextColours) {
     }
     EXPECT_EQ(reportCount(h.fake.sound), 0);
   }
+}
+
+// The colour of the pixel under a logical point.
+int at(const ScreenModel& s, int page, double x, double y) {
+  return s.pixel(page, static_cast<int>(std::floor(s.pixelX(x) + 0.5)),
+                 static_cast<int>(std::floor(s.pixelY(y) + 0.5)));
+}
+
+// The pixel of an arc's point at an angle (vertical radius by the 4:3 proportions).
+int onArc(const ScreenModel& s, int page, double cx, double cy, double radius, float angle) {
+  const double rx = radius * (s.widthPx() - 1) / 1000.0;
+  const double ry = rx * 4.0 * s.heightPx() / (3.0 * s.widthPx());
+  const double x = s.pixelX(cx) + rx * std::cos(angle);
+  const double y = s.pixelY(cy) - ry * std::sin(angle);
+  return s.pixel(page, static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5)));
+}
+
+TEST(OpeningScreen, TheStillPictureIsDrawnInTheSingleForeground) {
+  Harness h;
+  h.keys().type("x");
+  OpeningScreen(h.program);
+  const ScreenModel& s = h.screen();
+  ASSERT_EQ(s.mode(), ScreenMode::Mono640x200);
+  // The two frames, corners and edges; nothing between them.
+  for (auto [x, y] : {std::pair{15, 15}, {985, 15}, {15, 735}, {985, 735}, {500, 15}, {15, 400},
+                      {25, 25}, {975, 725}, {500, 725}}) {
+    EXPECT_EQ(at(s, 0, x, y), 1) << x << "," << y;
+  }
+  EXPECT_EQ(at(s, 0, 500, 20), 0);
+  EXPECT_EQ(at(s, 0, 500, 300), 0);
+  // The upper cone line, the basket edge and the figure.
+  EXPECT_EQ(at(s, 0, 240, 330), 1);
+  EXPECT_EQ(at(s, 0, 360, 210), 1);
+  EXPECT_EQ(at(s, 0, 370, 150), 1);
+  EXPECT_EQ(at(s, 0, 910, 500), 1);
+  EXPECT_EQ(reportCount(h.fake.sound), 0);
+}
+
+TEST(OpeningScreen, TheTwoPicturesLieOnTheirOwnPages) {
+  Harness h;
+  h.program.settings.displayType = "VGA";
+  h.program.settings.textColor = 11;
+  h.keys().type(" ");
+  OpeningScreen(h.program);
+  const ScreenModel& s = h.screen();
+  ASSERT_EQ(s.mode(), ScreenMode::Color640x350);
+  for (int page : {0, 1}) {
+    SCOPED_TRACE(page);
+    EXPECT_EQ(at(s, page, 15, 15), 11);
+    EXPECT_EQ(at(s, page, 975, 725), 11);
+    EXPECT_EQ(at(s, page, 130, 300), 11);  // the magnet
+    EXPECT_EQ(at(s, page, 860, 250), 11);  // the figure
+  }
+  // The cone moves 20 units to the right.
+  EXPECT_EQ(at(s, 0, 360, 210), 11);
+  EXPECT_EQ(at(s, 0, 380, 210), 0);
+  EXPECT_EQ(at(s, 1, 380, 210), 11);
+  EXPECT_EQ(at(s, 1, 360, 210), 0);
+  // The dust cap runs counter-clockwise from 5.58 through 0 to 7.02 (0.737).
+  EXPECT_EQ(onArc(s, 0, 190, 375, 65, 5.58f), 11);
+  EXPECT_EQ(onArc(s, 0, 190, 375, 65, 0.0f), 11);
+  EXPECT_EQ(onArc(s, 0, 190, 375, 65, 7.02f - 6.2831853f), 11);
+  EXPECT_EQ(onArc(s, 0, 190, 375, 65, 1.5708f), 0);
+  EXPECT_EQ(onArc(s, 1, 210, 375, 65, 0.0f), 11);
+  // The figure's arc: its left half only, 2 units further left on page 1.
+  EXPECT_EQ(onArc(s, 0, 857, 375, 35, 3.1416f), 11);
+  EXPECT_EQ(onArc(s, 0, 857, 375, 35, 0.0f), 0);
+  EXPECT_EQ(onArc(s, 1, 855, 375, 35, 3.1416f), 11);
+  EXPECT_EQ(reportCount(h.fake.sound), 0);
+}
+
+TEST(OpeningScreen, AModeThatCannotBeShownReportsEachDrawingStep) {
+  Harness h;
+  h.program.settings.displayType = "HERC";
+  h.fake.display.unsupported.insert(ScreenMode::Mono720x348);
+  h.keys().type("x");
+  OpeningScreen(h.program);
+  EXPECT_EQ(h.screen().mode(), ScreenMode::Text80);
+  // The switch, the window, 2 frames, 8 moving elements and 25 common ones;
+  // the title is printed on the text screen.
+  EXPECT_EQ(reportCount(h.fake.sound), 1 + 1 + 2 + 8 + 25);
+  EXPECT_TRUE(h.keys().keys.empty());
 }
 
 TEST(OpeningScreen, OtherDisplayTypesShowNothing) {

@@ -76,24 +76,20 @@ constexpr Segment kFrameRectangles[] = {
 constexpr float kFrameDelayStart = 0.2f;
 constexpr float kFrameDelayStep = 0.02f;
 
-// Drawing commands mean nothing on a text screen (a graphics mode that could not
-// be shown leaves the text screen in place).
-bool drawable(Program& program) { return isGraphics(program.screen().mode()); }
-
+// Each element is one step: on a text screen (a graphics mode that could not be
+// shown) each one fails on its own.
 void drawLine(Program& program, const Segment& s) {
-  if (drawable(program)) program.screen().line(s.x1, s.y1, s.x2, s.y2);
+  step(program, [&] { program.screen().line(s.x1, s.y1, s.x2, s.y2); });
 }
 
 void drawRectangle(Program& program, const Segment& s) {
-  if (drawable(program)) program.screen().rectangle(s.x1, s.y1, s.x2, s.y2);
+  step(program, [&] { program.screen().rectangle(s.x1, s.y1, s.x2, s.y2); });
 }
 
+// Angles beyond a full turn name the same direction one turn back; the screen
+// model takes them so.
 void drawArc(Program& program, const Arc& a) {
-  if (!drawable(program)) return;
-  // An angle beyond a full turn names the same direction one turn back.
-  const double turn = 2 * program.pi;
-  auto direction = [turn](double angle) { return angle > turn ? angle - turn : angle; };
-  program.screen().arc(a.cx, a.cy, a.radius, direction(a.start), direction(a.end));
+  step(program, [&] { program.screen().arc(a.cx, a.cy, a.radius, a.start, a.end); });
 }
 
 void drawPicture(Program& program, const MovingParts& parts) {
@@ -141,7 +137,7 @@ void OpeningScreen(Program& program) {
 }
 
 void drawOpeningFrameA(Program& program) {
-  if (drawable(program)) program.screen().setWindow(0, 0, 1000, 750);
+  step(program, [&] { program.screen().setWindow(0, 0, 1000, 750); });
   clearScreen(program);
   drawPicture(program, kPictureA);
 }
