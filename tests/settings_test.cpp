@@ -324,6 +324,24 @@ TEST(StartUpSettings, AutoIsDetectedBeforeTheOpeningScreen) {
   EXPECT_EQ(h.keys().waits, 1);
 }
 
+TEST(StartUpSettings, AnUnidentifiedAdapterGivesTheCautionAndTheCgaOpeningScreen) {
+  Harness h;
+  resetToStart(h);
+  h.fake.probe.equipment_ax = 0x10;
+  h.fake.files.files[kFile] = "\"AUTO\"\r\n15\r\n1\r\n14\r\n1\r\n15\r\n2\r\n\"\"\r\n";
+  h.fake.clock.onPause = [&] {
+    EXPECT_ROW(h.screen(), 1, "CAUTION: Video type not identified, please set set manually...");
+    EXPECT_ROW(h.screen(), 2, "         See program documentation!");
+  };
+  h.keys().onWait = [&] { EXPECT_EQ(h.screen().mode(), ScreenMode::Mono640x200); };
+  h.keys().type(" ");
+  startUp(h.program);
+  EXPECT_EQ(h.fake.clock.pauses, std::vector<long>{55});
+  EXPECT_EQ(h.program.settings.displayType, "CGA");
+  EXPECT_TRUE(h.program.autoVideo);
+  EXPECT_EQ(h.keys().waits, 1);
+}
+
 TEST(StartUpSettings, HercShowsItsOpeningScreenAndAGreyMenu) {
   Harness h;
   resetToStart(h);
