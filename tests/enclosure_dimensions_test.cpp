@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "shell/menus.h"
 #include "utilities/utilities.h"
 
 namespace sv {
@@ -71,6 +72,22 @@ TEST(EnclosureDimensions, AnyKeyReturns) {
     EXPECT_TRUE(h.keys().keys.empty());
     EXPECT_EQ(h.keys().waits, 1);
   }
+}
+
+TEST(EnclosureDimensions, IsSelectionTwoOfMenu2) {
+  Harness h;
+  h.program.design.boxVolume = 2;
+  h.keys().type("2x9");
+  int at_result = 0;
+  h.keys().onWait = [&] {
+    if (h.keys().keys.size() == 2) {
+      EXPECT_ROW(h.screen(), 14, at(29, "Height = 25.25 inches"));
+      ++at_result;
+    }
+  };
+  UtilitiesMenu(h.program);
+  EXPECT_EQ(at_result, 1);
+  EXPECT_TRUE(h.keys().keys.empty());
 }
 
 }  // namespace

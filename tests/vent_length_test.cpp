@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "shell/menus.h"
 #include "utilities/utilities.h"
 
 namespace sv {
@@ -169,6 +170,25 @@ TEST(VentLengthCalculator, AnyOtherKeyReturns) {
     EXPECT_TRUE(h.keys().keys.empty());
     EXPECT_ROW(h.screen(), 16, lengthRow("15.89"));
   }
+}
+
+TEST(VentLengthCalculator, IsSelectionOneOfMenu2) {
+  Harness h;
+  h.keys().type("1");
+  h.keys().typeLine("4");
+  h.keys().typeLine("30");
+  h.keys().typeLine("2");
+  h.keys().type("x9");
+  int at_result = 0;
+  h.keys().onWait = [&] {
+    if (h.keys().keys.size() == 2) {
+      EXPECT_ROW(h.screen(), 16, lengthRow("15.89"));
+      ++at_result;
+    }
+  };
+  UtilitiesMenu(h.program);
+  EXPECT_EQ(at_result, 1);
+  EXPECT_TRUE(h.keys().keys.empty());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "fake_platform.h"
+#include "shell/menus.h"
 #include "utilities/utilities.h"
 
 namespace sv {
@@ -68,6 +69,9 @@ TEST(VolumeConversion, AnswerRowsInThePlainFormatRoundedToFourDecimals) {
       {"10LF", " 10 cubic feet = 283.1685 liters"},
       {"10l", " 10 liters = .3531 cubic feet"},
       {"L", " 0 liters = 0 cubic feet"},
+      // The converted values carry single precision only.
+      {"1000000L", " 1000000 liters = 35314.6602 cubic feet"},
+      {"1000000F", " 1000000 cubic feet = 28316846 liters"},
       {"abcf", " 0 cubic feet = 0 liters"},
       {"  1.5e2L", " 150 liters = 5.2972 cubic feet"},
       {"\"2,5F\"", " 2 cubic feet = 56.6337 liters"},
@@ -164,6 +168,23 @@ TEST(VolumeConversion, AnAnswerThatOverflowedIsNotShown) {
     EXPECT_EQ(test::reportCount(h.fake.sound), c.reports) << c.typed;
     EXPECT_FALSE(refusalToneSounded(h.fake.sound));
   }
+}
+
+TEST(VolumeConversion, IsSelectionThreeOfMenu2) {
+  Harness h;
+  h.keys().type("3");
+  h.keys().typeLine("1F");
+  h.keys().type("x9");
+  int at_result = 0;
+  h.keys().onWait = [&] {
+    if (h.keys().keys.size() == 2) {
+      EXPECT_ROW(h.screen(), 15, at(22, " 1 cubic feet = 28.3168 liters"));
+      ++at_result;
+    }
+  };
+  UtilitiesMenu(h.program);
+  EXPECT_EQ(at_result, 1);
+  EXPECT_TRUE(h.keys().keys.empty());
 }
 
 }  // namespace
