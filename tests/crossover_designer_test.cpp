@@ -193,6 +193,15 @@ TEST(CrossoverDesigner, ATweeterCrossoverOfTwiceTheWooferCrossoverDividesByZero)
   expectUnusableThreeWay(h.screen());
 }
 
+TEST(CrossoverDesigner, AWayCountBetweenTwoAndThreeOnAFirstVisitHasNoTweeterCrossover) {
+  Harness h;
+  runDesigner(h, {"2.5", "8", "8", "500"});
+  // A tweeter crossover and a midrange impedance of 0: every step that divides by
+  // one of them, or by what failed before, is reported.
+  EXPECT_EQ(test::reportCount(h.fake.sound), 10);
+  expectUnusableThreeWay(h.screen());
+}
+
 TEST(CrossoverDesigner, ValuesTooWideForTheMaskCarryTheOverflowMark) {
   Harness h;
   runDesigner(h, {"2", "999", "999", "5"});

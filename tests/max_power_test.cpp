@@ -172,8 +172,11 @@ TEST(MaxPowerScreen, CalculatorValuesBecomeTheDefaults) {
   DriverParameterCalculator(h.program);
   h.keys().type("c");
   for (int i = 0; i < 3; ++i) h.keys().typeLine("1");
+  h.keys().enter();
   EXPECT_THROW(MaxPowerScreen(h.program), ScriptExhausted);
   EXPECT_ROW(h.screen(), 10, promptRow(" Enter DC resistance in ohms (default is 6)", ""));
+  EXPECT_ROW(h.screen(), 12, promptRow(" Enter electrical Q [Qes] (default is .83)", ""));
+  EXPECT_EQ(h.program.driver.voiceCoilResistance, 6);
 }
 
 TEST(MaxPowerScreen, SealedPowerRisesToTheRatedPowerAndTheResponseApproachesZero) {
