@@ -67,27 +67,34 @@ TEST(DriverParameterCalculator, ExampleInputScreenResultsAndReport) {
   for (int r : {1, 2, 4, 5, 6, 8, 10, 12, 14, 17, 20, 22}) EXPECT_EQ(input[r], "") << r;
 
   ASSERT_FALSE(results.empty());
-  const std::vector<std::string> expected = {
-      "",
-      "",
-      "",
-      std::string(25, ' ') + "CALCULATED DRIVER PARAMETERS",
-      "",
-      "",
-      " WOOFER 10",
-      "",
-      "",
-      " Voice coil resistance =  6.00 ohms",
-      " Free air resonance    = 25.00 hertz",
-      " Qms (mechanical)      = 6.6667",
-      " Qes (electrical)      = 0.8333",
-      " Qts (total)           = 0.7407",
-      " Vas (compliance)      =  1.79 cubic feet",
-      "",
-      "",
-      " Do you want this data sent to the printer? (Y/N)",
-      "", "", "", "", "", "", "", ""};
-  for (int r = 1; r <= 25; ++r) EXPECT_EQ(results[static_cast<size_t>(r)], expected[static_cast<size_t>(r)]) << r;
+  const std::vector<std::string> expected = {"",
+                                             "",
+                                             "",
+                                             std::string(25, ' ') + "CALCULATED DRIVER PARAMETERS",
+                                             "",
+                                             "",
+                                             " WOOFER 10",
+                                             "",
+                                             "",
+                                             " Voice coil resistance =  6.00 ohms",
+                                             " Free air resonance    = 25.00 hertz",
+                                             " Qms (mechanical)      = 6.6667",
+                                             " Qes (electrical)      = 0.8333",
+                                             " Qts (total)           = 0.7407",
+                                             " Vas (compliance)      =  1.79 cubic feet",
+                                             "",
+                                             "",
+                                             " Do you want this data sent to the printer? (Y/N)",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             "",
+                                             ""};
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(results[static_cast<size_t>(r)], expected[static_cast<size_t>(r)]) << r;
 
   const std::vector<std::string> report = {
       "Calculated driver parameters for WOOFER 10",
@@ -138,7 +145,7 @@ TEST(DriverParameterCalculator, PromptsShowTheirNumbersInThePlainFormat) {
     const char* re;
     const char* fs;
     const char* zmax;
-    const char* zRow;  // row 13
+    const char* zRow;     // row 13
     const char* bandRow;  // row 16
   };
   const Case cases[] = {

@@ -1,3 +1,5 @@
+#include "power/max_power.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,7 +9,6 @@
 #include "design/current_design.h"
 #include "driver/driver_record.h"
 #include "fake_platform.h"
-#include "power/max_power.h"
 
 namespace sv {
 namespace {
@@ -158,8 +159,10 @@ TEST(MaxPowerScreen, EntriesAreRememberedAndTheCalculatorFillsResistanceAndQes) 
   EXPECT_THROW(MaxPowerScreen(h.program), ScriptExhausted);  // stops at the Qes entry
   EXPECT_EQ(h.program.power.coneDiameter, 6.5);
   EXPECT_EQ(h.program.driver.voiceCoilResistance, 8);
-  EXPECT_ROW(h.screen(), 4, promptRow(" Enter actual moving diameter in inches (default is 6.5)", ""));
-  EXPECT_ROW(h.screen(), 6, promptRow(" Enter p-p driver excursion in inches (default is .25)", ""));
+  EXPECT_ROW(h.screen(), 4,
+             promptRow(" Enter actual moving diameter in inches (default is 6.5)", ""));
+  EXPECT_ROW(h.screen(), 6,
+             promptRow(" Enter p-p driver excursion in inches (default is .25)", ""));
   EXPECT_ROW(h.screen(), 8, promptRow(" Enter maximum input in Watts RMS (default is 100)", ""));
   EXPECT_ROW(h.screen(), 10, promptRow(" Enter DC resistance in ohms (default is 8)", ""));
   EXPECT_ROW(h.screen(), 12, promptRow(" Enter electrical Q [Qes] (default is .25)", ""));

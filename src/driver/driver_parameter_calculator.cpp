@@ -16,7 +16,9 @@ std::string embedded(double value, int digits) {
 }
 
 // The band-edge question, shown for both frequencies.
-std::string bandEdgeText(double impedance) { return "Z=" + embedded(impedance, 4) + " ohms"; }
+std::string bandEdgeText(double impedance) {
+  return "Z=" + embedded(impedance, 4) + " ohms";
+}
 
 void printReport(Program& program, double qms) {
   const DriverRecord& d = program.driver;
@@ -55,26 +57,24 @@ void DriverParameterCalculator(Program& program) {
   endLines(program, 3);
 
   d.name = promptDriverName(program, d.name, -1);
-  d.voiceCoilResistance =
-      promptNumber(program, "Enter voice coil resistance in ohms",
-                   static_cast<float>(d.voiceCoilResistance), 0.001f, 10000);
-  d.fs = promptNumber(program, "Enter free air resonance in Hertz", static_cast<float>(d.fs), 1,
-                      999);
+  d.voiceCoilResistance = promptNumber(program, "Enter voice coil resistance in ohms",
+                                       static_cast<float>(d.voiceCoilResistance), 0.001f, 10000);
+  d.fs =
+      promptNumber(program, "Enter free air resonance in Hertz", static_cast<float>(d.fs), 1, 999);
   m.impedanceAtFs = promptNumber(program, "Enter Z in ohms at" + embedded(d.fs, 16) + " Hertz",
                                  static_cast<float>(m.impedanceAtFs), 0.01f, 999);
   step(program, [&] { r0 = divide(m.impedanceAtFs, d.voiceCoilResistance); });
   step(program, [&] { bandEdge = checked(d.voiceCoilResistance * squareRoot(r0)); });
 
   printLine(program, " Enter the frequency BELOW free air resonance where:");
-  m.lowerFrequency = promptNumber(program, bandEdgeText(bandEdge),
-                                  static_cast<float>(m.lowerFrequency), 1, 999);
+  m.lowerFrequency =
+      promptNumber(program, bandEdgeText(bandEdge), static_cast<float>(m.lowerFrequency), 1, 999);
   printLine(program, " Enter the frequency ABOVE free air resonance where:");
-  m.upperFrequency = promptNumber(program, bandEdgeText(bandEdge),
-                                  static_cast<float>(m.upperFrequency), 1, 999);
+  m.upperFrequency =
+      promptNumber(program, bandEdgeText(bandEdge), static_cast<float>(m.upperFrequency), 1, 999);
 
-  step(program, [&] {
-    qms = divide(checked(squareRoot(r0) * d.fs), m.upperFrequency - m.lowerFrequency);
-  });
+  step(program,
+       [&] { qms = divide(checked(squareRoot(r0) * d.fs), m.upperFrequency - m.lowerFrequency); });
   step(program, [&] { d.qes = divide(qms, r0 - 1); });
   step(program, [&] { d.qts = divide(checked(d.qes * qms), d.qes + qms); });
 

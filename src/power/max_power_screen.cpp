@@ -93,8 +93,7 @@ void askEntries(Program& program) {
                                  static_cast<float>(e.maxInputPower), 0.01f, 999);
   d.voiceCoilResistance = promptNumber(program, "Enter DC resistance in ohms",
                                        static_cast<float>(d.voiceCoilResistance), 0.01f, 999);
-  d.qes = promptNumber(program, "Enter electrical Q [Qes]", static_cast<float>(d.qes), 0.01f,
-                       999);
+  d.qes = promptNumber(program, "Enter electrical Q [Qes]", static_cast<float>(d.qes), 0.01f, 999);
 }
 
 }  // namespace
@@ -179,7 +178,8 @@ void MaxPowerScreen(Program& program) {
         const double x2 = *x * *x;
         const double stiffness = divide(x2, *h) - 1;
         const double loss = *x / ql;
-        const double magnitude = squareRoot(checked(stiffness * stiffness + divide(loss * loss, *h)));
+        const double magnitude =
+            squareRoot(checked(stiffness * stiffness + divide(loss * loss, *h)));
         return divide(checked(magnitude * *mag), checked(x2 * x2));
       });
     }

@@ -116,10 +116,10 @@ void designTwoWay(Program& program) {
   step(program, [&] { ct = divide(1, checked(2 * in.tweeterImpedance * wW)); });
 
   drawCrossoverSchematic(program);
-  printComponents(program, 13, "For the tweeter Z1=###.## uF and Z2=###.## mH",
-                  ct, kMicro, lt, kMilli);
-  printComponents(program, 15, "For the woofer Z1=###.## mH and Z2=###.## uF",
-                  lw, kMilli, cw, kMicro);
+  printComponents(program, 13, "For the tweeter Z1=###.## uF and Z2=###.## mH", ct, kMicro, lt,
+                  kMilli);
+  printComponents(program, 15, "For the woofer Z1=###.## mH and Z2=###.## uF", lw, kMilli, cw,
+                  kMicro);
   printLineAt(program, 17, 17, "Be sure to reverse the polarity of the tweeter!");
   printAt(program, 22, 34, "Hit any key");
   waitForKey(program);
@@ -160,15 +160,13 @@ void designThreeWay(Program& program) {
   step(program, [&] { c1 = divide(divide(divide(e, g), zm), wM); });
 
   drawCrossoverSchematic(program);
-  printComponents(program, 13, "For the tweeter Z1=###.## uF and Z2=###.## mH",
-                  ct, kMicro, lt, kMilli);
+  printComponents(program, 13, "For the tweeter Z1=###.## uF and Z2=###.## mH", ct, kMicro, lt,
+                  kMilli);
   printLineAt(program, 15, 17, "For the midrange two stages are required:");
-  printComponents(program, 16, "Stage 1  Z1=###.## uF and Z2=###.## mH", c1, kMicro,
-                  l1, kMilli);
-  printComponents(program, 17, "Stage 2  Z1=###.## mH and Z2=###.## uF", l2, kMilli,
-                  c2, kMicro);
-  printComponents(program, 19, "For the woofer Z1=###.## mH and Z2=###.## uF",
-                  lw, kMilli, cw, kMicro);
+  printComponents(program, 16, "Stage 1  Z1=###.## uF and Z2=###.## mH", c1, kMicro, l1, kMilli);
+  printComponents(program, 17, "Stage 2  Z1=###.## mH and Z2=###.## uF", l2, kMilli, c2, kMicro);
+  printComponents(program, 19, "For the woofer Z1=###.## mH and Z2=###.## uF", lw, kMilli, cw,
+                  kMicro);
   printLineAt(program, 22, 17, "Be sure to reverse the polarity of the midrange!");
   waitForKey(program);
 }
