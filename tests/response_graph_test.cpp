@@ -308,6 +308,23 @@ TEST(ResponseGraph, UnknownDisplayTypeDrawsOnTheTextScreen) {
   EXPECT_EQ(h.screen().background(), 1);
 }
 
+TEST(ResponseGraph, AModeTheDisplayCannotShowLeavesTheTextScreen) {
+  Harness h;
+  h.program.settings.displayType = "VGA";
+  h.program.settings.plotResolution = 20;
+  h.fake.display.unsupported.insert(ScreenMode::Color640x480);
+  ScreenModel shown;
+  h.keys().onWait = [&] { shown = h.screen(); };
+  h.keys().type("x");
+  showResponseGraph(h.program);
+  EXPECT_EQ(shown.mode(), ScreenMode::Text80);
+  // The switch and the window fail, then every line of frame, grid and curve.
+  EXPECT_EQ(test::reportCount(h.fake.sound), 2 + 1 + 9 + 5 + 9);
+  EXPECT_EQ(h.screen().mode(), ScreenMode::Text80);
+  EXPECT_EQ(h.screen().foreground(), 14);
+  EXPECT_EQ(h.screen().background(), 1);
+}
+
 TEST(ResponseGraph, ReturnsToTheTextScreenWithItsColours) {
   for (const Layout& l : kLayouts) {
     SCOPED_TRACE(l.type);
