@@ -43,7 +43,8 @@ void acceptEverything(Harness& h, int questions, const std::string& answer) {
 
 void expectHead(const ScreenModel& s, const std::string& defaultType) {
   EXPECT_ROW(s, 3, at(20, "", "DISPLAY TYPE, COLOR, AND PATH SELECTION"));
-  EXPECT_ROW(s, 6, prompt60(" Select HERC, CGA, EGA, VGA, or AUTO (default is " + defaultType + ")", "?"));
+  EXPECT_ROW(
+      s, 6, prompt60(" Select HERC, CGA, EGA, VGA, or AUTO (default is " + defaultType + ")", "?"));
 }
 
 void expectColoursAndPath(const ScreenModel& s, int first, const std::string& path) {

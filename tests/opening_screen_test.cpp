@@ -13,7 +13,9 @@ namespace {
 
 using test::Harness;
 
-std::string at(size_t col, const std::string& text) { return std::string(col - 1, ' ') + text; }
+std::string at(size_t col, const std::string& text) {
+  return std::string(col - 1, ' ') + text;
+}
 
 void expectTitleOnly(const ScreenModel& s) {
   for (int r = 1; r <= 25; ++r) {
@@ -32,7 +34,8 @@ void expectTitleOnly(const ScreenModel& s) {
 std::string pageRow(const ScreenModel& s, int page, int row) {
   std::string text;
   const auto& grid = s.pageText(page);
-  for (int c = 0; c < s.cols(); ++c) text.push_back(static_cast<char>(grid[(row - 1) * s.cols() + c].ch));
+  for (int c = 0; c < s.cols(); ++c)
+    text.push_back(static_cast<char>(grid[(row - 1) * s.cols() + c].ch));
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
 }
@@ -42,7 +45,8 @@ TEST(OpeningScreen, HercAndCgaShowAStillPictureUntilAnyKey) {
     const char* type;
     ScreenMode mode;
   };
-  for (const Case& c : {Case{"HERC", ScreenMode::Mono720x348}, Case{"CGA", ScreenMode::Mono640x200}}) {
+  for (const Case& c :
+       {Case{"HERC", ScreenMode::Mono720x348}, Case{"CGA", ScreenMode::Mono640x200}}) {
     SCOPED_TRACE(c.type);
     Harness h;
     h.program.settings.displayType = c.type;
@@ -67,7 +71,8 @@ TEST(OpeningScreen, EgaAndVgaAnimateTwoPagesInTheTextColours) {
     const char* type;
     ScreenMode mode;
   };
-  for (const Case& c : {Case{"EGA", ScreenMode::Color640x200}, Case{"VGA", ScreenMode::Color640x350}}) {
+  for (const Case& c :
+       {Case{"EGA", ScreenMode::Color640x200}, Case{"VGA", ScreenMode::Color640x350}}) {
     SCOPED_TRACE(c.type);
     Harness h;
     h.program.settings.displayType = c.type;
@@ -109,7 +114,8 @@ int onArc(const ScreenModel& s, int page, double cx, double cy, double radius, f
   const double ry = rx * 4.0 * s.heightPx() / (3.0 * s.widthPx());
   const double x = s.pixelX(cx) + rx * std::cos(angle);
   const double y = s.pixelY(cy) - ry * std::sin(angle);
-  return s.pixel(page, static_cast<int>(std::floor(x + 0.5)), static_cast<int>(std::floor(y + 0.5)));
+  return s.pixel(page, static_cast<int>(std::floor(x + 0.5)),
+                 static_cast<int>(std::floor(y + 0.5)));
 }
 
 TEST(OpeningScreen, TheStillPictureIsDrawnInTheSingleForeground) {
@@ -119,8 +125,15 @@ TEST(OpeningScreen, TheStillPictureIsDrawnInTheSingleForeground) {
   const ScreenModel& s = h.screen();
   ASSERT_EQ(s.mode(), ScreenMode::Mono640x200);
   // The two frames, corners and edges; nothing between them.
-  for (auto [x, y] : {std::pair{15, 15}, {985, 15}, {15, 735}, {985, 735}, {500, 15}, {15, 400},
-                      {25, 25}, {975, 725}, {500, 725}}) {
+  for (auto [x, y] : {std::pair{15, 15},
+                      {985, 15},
+                      {15, 735},
+                      {985, 735},
+                      {500, 15},
+                      {15, 400},
+                      {25, 25},
+                      {975, 725},
+                      {500, 725}}) {
     EXPECT_EQ(at(s, 0, x, y), 1) << x << "," << y;
   }
   EXPECT_EQ(at(s, 0, 500, 20), 0);

@@ -32,8 +32,8 @@ struct Fields {
 };
 
 Fields fieldsOf(const Settings& s) {
-  return {s.displayType, s.textColor,  s.backgroundColor, s.graphColor,
-          s.graphBackground, s.plotColor, s.plotResolution, s.driverPath};
+  return {s.displayType,     s.textColor, s.backgroundColor, s.graphColor,
+          s.graphBackground, s.plotColor, s.plotResolution,  s.driverPath};
 }
 
 void expectFields(const Settings& s, const Fields& f) {
@@ -59,30 +59,44 @@ struct LoadCase {
 
 TEST(LoadSettings, ReadsTheFieldsOfTheFile) {
   const std::vector<LoadCase> cases = {
-      {"a file as written", "\"EGA\"\r\n10\r\n2\r\n11\r\n3\r\n12\r\n5\r\n\"C:\\SPK\\\"\r\n",
+      {"a file as written",
+       "\"EGA\"\r\n10\r\n2\r\n11\r\n3\r\n12\r\n5\r\n\"C:\\SPK\\\"\r\n",
        {"EGA", 10, 2, 11, 3, 12, 5, "C:\\SPK\\"}},
-      {"an empty path", "\"CGA\"\r\n14\r\n1\r\n14\r\n1\r\n15\r\n2\r\n\"\"\r\n",
+      {"an empty path",
+       "\"CGA\"\r\n14\r\n1\r\n14\r\n1\r\n15\r\n2\r\n\"\"\r\n",
        {"CGA", 14, 1, 14, 1, 15, 2, ""}},
-      {"commas on one line", "\"VGA\",7,1,14,1,15,4,\"D:\\X\\\"\r\n",
+      {"commas on one line",
+       "\"VGA\",7,1,14,1,15,4,\"D:\\X\\\"\r\n",
        {"VGA", 7, 1, 14, 1, 15, 4, "D:\\X\\"}},
-      {"commas inside quotes", "\"A,B\"\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\"P,Q\"\r\n",
+      {"commas inside quotes",
+       "\"A,B\"\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n\"P,Q\"\r\n",
        {"A,B", 1, 2, 3, 4, 5, 6, "P,Q"}},
-      {"unquoted texts end at a comma", "MDA,1,2,3,4,5,6,C:\\A,B\r\n",
+      {"unquoted texts end at a comma",
+       "MDA,1,2,3,4,5,6,C:\\A,B\r\n",
        {"MDA", 1, 2, 3, 4, 5, 6, "C:\\A"}},
-      {"leading blanks skipped, trailing kept", "  HERC \r\n  7\r\n\t0\r\n1\r\n2\r\n3\r\n4\r\n  \"x\"",
+      {"leading blanks skipped, trailing kept",
+       "  HERC \r\n  7\r\n\t0\r\n1\r\n2\r\n3\r\n4\r\n  \"x\"",
        {"HERC ", 7, 0, 1, 2, 3, 4, "x"}},
-      {"text after a closing quote dropped", "\"CGA\"junk,14\r\n1\r\n14\r\n1\r\n15\r\n2\r\n\"\"",
+      {"text after a closing quote dropped",
+       "\"CGA\"junk,14\r\n1\r\n14\r\n1\r\n15\r\n2\r\n\"\"",
        {"CGA", 14, 1, 14, 1, 15, 2, ""}},
-      {"line feeds alone", "\"CGA\"\n9\n1\n14\n1\n15\n3\n\"P\"\n", {"CGA", 9, 1, 14, 1, 15, 3, "P"}},
-      {"no line end at the end", "\"CGA\"\r\n9\r\n1\r\n14\r\n1\r\n15\r\n3\r\n\"P\"",
+      {"line feeds alone",
+       "\"CGA\"\n9\n1\n14\n1\n15\n3\n\"P\"\n",
        {"CGA", 9, 1, 14, 1, 15, 3, "P"}},
-      {"a DOS end-of-file mark", "\"CGA\"\r\n9\r\n1\r\n14\r\n1\r\n15\r\n3\r\n\"P\"\r\n\x1A",
+      {"no line end at the end",
+       "\"CGA\"\r\n9\r\n1\r\n14\r\n1\r\n15\r\n3\r\n\"P\"",
        {"CGA", 9, 1, 14, 1, 15, 3, "P"}},
-      {"numbers: leading number, none is 0", "\"CGA\"\r\n7abc\r\nabc\r\n\r\n1E1\r\n-3\r\n+4\r\n\"\"",
+      {"a DOS end-of-file mark",
+       "\"CGA\"\r\n9\r\n1\r\n14\r\n1\r\n15\r\n3\r\n\"P\"\r\n\x1A",
+       {"CGA", 9, 1, 14, 1, 15, 3, "P"}},
+      {"numbers: leading number, none is 0",
+       "\"CGA\"\r\n7abc\r\nabc\r\n\r\n1E1\r\n-3\r\n+4\r\n\"\"",
        {"CGA", 7, 0, 0, 10, -3, 4, ""}},
-      {"numbers rounded, halves to even", "\"CGA\"\r\n2.5\r\n3.5\r\n14.49\r\n-0.5\r\n0.51\r\n1.5\r\n\"\"",
+      {"numbers rounded, halves to even",
+       "\"CGA\"\r\n2.5\r\n3.5\r\n14.49\r\n-0.5\r\n0.51\r\n1.5\r\n\"\"",
        {"CGA", 2, 4, 14, 0, 1, 2, ""}},
-      {"16-bit limits", "\"CGA\"\r\n32767\r\n-32768\r\n-32768.5\r\n32767.4\r\n0\r\n1\r\n\"\"",
+      {"16-bit limits",
+       "\"CGA\"\r\n32767\r\n-32768\r\n-32768.5\r\n32767.4\r\n0\r\n1\r\n\"\"",
        {"CGA", 32767, -32768, -32768, 32767, 0, 1, ""}},
   };
   for (const LoadCase& c : cases) {
@@ -97,13 +111,17 @@ TEST(LoadSettings, ReadsTheFieldsOfTheFile) {
 
 TEST(LoadSettings, StopsAtANumberThatDoesNotFitSixteenBits) {
   const std::vector<LoadCase> cases = {
-      {"40000", "\"EGA\"\r\n10\r\n40000\r\n11\r\n3\r\n12\r\n5\r\n\"C:\\\"\r\n",
+      {"40000",
+       "\"EGA\"\r\n10\r\n40000\r\n11\r\n3\r\n12\r\n5\r\n\"C:\\\"\r\n",
        {"EGA", 10, 0, 0, 0, 0, 2, ""}},
-      {"32767.5 rounds to 32768", "\"EGA\"\r\n32767.5\r\n1\r\n11\r\n3\r\n12\r\n5\r\n\"C:\\\"\r\n",
+      {"32767.5 rounds to 32768",
+       "\"EGA\"\r\n32767.5\r\n1\r\n11\r\n3\r\n12\r\n5\r\n\"C:\\\"\r\n",
        {"EGA", 0, 0, 0, 0, 0, 2, ""}},
-      {"-32769", "\"EGA\"\r\n1\r\n2\r\n3\r\n4\r\n5\r\n-32769\r\n\"C:\\\"\r\n",
+      {"-32769",
+       "\"EGA\"\r\n1\r\n2\r\n3\r\n4\r\n5\r\n-32769\r\n\"C:\\\"\r\n",
        {"EGA", 1, 2, 3, 4, 5, 2, ""}},
-      {"1E400", "\"EGA\"\r\n1\r\n2\r\n3\r\n1E400\r\n5\r\n6\r\n\"C:\\\"\r\n",
+      {"1E400",
+       "\"EGA\"\r\n1\r\n2\r\n3\r\n1E400\r\n5\r\n6\r\n\"C:\\\"\r\n",
        {"EGA", 1, 2, 3, 0, 0, 2, ""}},
   };
   for (const LoadCase& c : cases) {
@@ -201,10 +219,12 @@ TEST(CheckSettings, NoFileShowsTheNoticeInGreyForFifteenSecondsThenTheDefaults) 
 
 TEST(CheckSettings, UnusableColoursInAFileAreTreatedAsMissing) {
   const std::vector<LoadCase> cases = {
-      {"text colour equals background", "\"EGA\"\r\n7\r\n7\r\n11\r\n3\r\n12\r\n5\r\n\"C:\\\"\r\n",
+      {"text colour equals background",
+       "\"EGA\"\r\n7\r\n7\r\n11\r\n3\r\n12\r\n5\r\n\"C:\\\"\r\n",
        {"CGA", 14, 1, 14, 1, 15, 5, "C:\\"}},
       {"graph colour equals its background",
-       "\"VGA\"\r\n7\r\n1\r\n4\r\n4\r\n12\r\n5\r\n\"C:\\\"\r\n", {"CGA", 14, 1, 14, 1, 15, 5, "C:\\"}},
+       "\"VGA\"\r\n7\r\n1\r\n4\r\n4\r\n12\r\n5\r\n\"C:\\\"\r\n",
+       {"CGA", 14, 1, 14, 1, 15, 5, "C:\\"}},
       {"only three lines", "\"VGA\"\r\n9\r\n2\r\n", {"CGA", 14, 1, 14, 1, 15, 2, ""}},
   };
   for (const LoadCase& c : cases) {
@@ -274,7 +294,8 @@ TEST(SaveSettings, AFileThatCannotBeCreatedGivesNineReports) {
   saveSettings(h.program);
   EXPECT_EQ(reportCount(h.fake.sound), 9);
   EXPECT_ROW(h.screen(), 1, "AN ERROR HAS OCCURRED- THE ERROR CODE= 70");
-  for (int r = 2; r <= 9; ++r) EXPECT_ROW(h.screen(), r, "AN ERROR HAS OCCURRED- THE ERROR CODE= 52");
+  for (int r = 2; r <= 9; ++r)
+    EXPECT_ROW(h.screen(), r, "AN ERROR HAS OCCURRED- THE ERROR CODE= 52");
   EXPECT_ROW(h.screen(), 10, "");
   EXPECT_EQ(h.fake.files.files[kFile], "old");
 }

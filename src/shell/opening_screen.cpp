@@ -31,25 +31,25 @@ struct MovingParts {
 };
 
 constexpr MovingParts kPictureA = {
-    {365, 180, 30, 4.547f, 7.689f},
-    {365, 570, 30, 4.877f, 8.019f},
-    {240, 330, 360, 210},
-    {240, 420, 360, 540},
-    {190, 375, 65, 5.58f, 7.02f},
-    {150, 330, 240, 330},
-    {150, 420, 240, 420},
-    {857, 375, 35, 1.867f, 4.416f},
+    .upperSurround = {365, 180, 30, 4.547f, 7.689f},
+    .lowerSurround = {365, 570, 30, 4.877f, 8.019f},
+    .upperCone = {240, 330, 360, 210},
+    .lowerCone = {240, 420, 360, 540},
+    .dustCap = {190, 375, 65, 5.58f, 7.02f},
+    .upperCoil = {150, 330, 240, 330},
+    .lowerCoil = {150, 420, 240, 420},
+    .figure = {857, 375, 35, 1.867f, 4.416f},
 };
 
 constexpr MovingParts kPictureB = {
-    {375, 180, 30, 4.877f, 8.019f},
-    {375, 570, 30, 4.547f, 7.689f},
-    {260, 330, 380, 210},
-    {260, 420, 380, 540},
-    {210, 375, 65, 5.58f, 7.02f},
-    {170, 330, 260, 330},
-    {170, 420, 260, 420},
-    {855, 375, 35, 1.745f, 4.538f},
+    .upperSurround = {375, 180, 30, 4.877f, 8.019f},
+    .lowerSurround = {375, 570, 30, 4.547f, 7.689f},
+    .upperCone = {260, 330, 380, 210},
+    .lowerCone = {260, 420, 380, 540},
+    .dustCap = {210, 375, 65, 5.58f, 7.02f},
+    .upperCoil = {170, 330, 260, 330},
+    .lowerCoil = {170, 420, 260, 420},
+    .figure = {855, 375, 35, 1.745f, 4.538f},
 };
 
 // Magnet, then basket and front flange.
@@ -113,9 +113,8 @@ void showStill(Program& program, ScreenMode mode) {
 
 void showAnimated(Program& program, ScreenMode mode) {
   step(program, [&] { setScreenMode(program, mode); });
-  step(program, [&] {
-    setColors(program, program.settings.textColor, program.settings.backgroundColor);
-  });
+  step(program,
+       [&] { setColors(program, program.settings.textColor, program.settings.backgroundColor); });
   drawOpeningFrameA(program);
   drawOpeningFrameB(program);
   animateOpening(program);
@@ -146,9 +145,8 @@ void drawOpeningFrameB(Program& program) {
   ScreenModel& screen = program.screen();
   screen.setDrawPage(1);
   screen.setShownPage(0);
-  step(program, [&] {
-    setColors(program, program.settings.textColor, program.settings.backgroundColor);
-  });
+  step(program,
+       [&] { setColors(program, program.settings.textColor, program.settings.backgroundColor); });
   clearScreen(program);
   drawPicture(program, kPictureB);
 }

@@ -37,8 +37,7 @@ void askDisplayType(Program& program) {
     step(program, [&] { setScreenMode(program, ScreenMode::Text80); });
     clearScreen(program);
     printLineAt(program, 3, 20, "DISPLAY TYPE, COLOR, AND PATH SELECTION");
-    printAt(program, 6, 2,
-            "Select HERC, CGA, EGA, VGA, or AUTO (default is " + defaultType + ")");
+    printAt(program, 6, 2, "Select HERC, CGA, EGA, VGA, or AUTO (default is " + defaultType + ")");
     ScreenModel& screen = program.screen();
     screen.locate(screen.row(), kEntryColumn);
     const std::string entry = entryText(readLine(program));

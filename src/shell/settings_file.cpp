@@ -87,14 +87,10 @@ void readSettingsFields(std::string_view text, Settings& settings) {
 
 std::vector<std::string> settingsFileLines(const Settings& settings) {
   return {
-      "\"" + settings.displayType + "\"",
-      std::to_string(settings.textColor),
-      std::to_string(settings.backgroundColor),
-      std::to_string(settings.graphColor),
-      std::to_string(settings.graphBackground),
-      std::to_string(settings.plotColor),
-      std::to_string(settings.plotResolution),
-      "\"" + settings.driverPath + "\"",
+      "\"" + settings.displayType + "\"",       std::to_string(settings.textColor),
+      std::to_string(settings.backgroundColor), std::to_string(settings.graphColor),
+      std::to_string(settings.graphBackground), std::to_string(settings.plotColor),
+      std::to_string(settings.plotResolution),  "\"" + settings.driverPath + "\"",
   };
 }
 
