@@ -543,6 +543,21 @@ TEST(DriverFilesOnHost, AFullDiskLeavesTheOldFileByteForByte) {
   EXPECT_EQ(t.dir.names(), "W.DRI");
 }
 
+TEST(DriverFilesOnHost, APathWithoutFinalSeparatorIsTheStartOfTheNames) {
+  HostHarness t;
+  t.dir.write("drvWOOFER.DRI", kWoofer12File);
+  t.dir.write("OTHER.DRI", "");
+  t.program.settings.driverPath = t.dir.dir() + "drv";
+  t.h.keys().typeLine("WOOFER");
+  loadDriverFile(t.program);
+  const ScreenModel& s = t.h.screen();
+  EXPECT_ROW(s, 3, t.dir.dir() + "drv*.DRI");
+  EXPECT_ROW(s, 6, "drvWOOFER.DRI");
+  EXPECT_EQ(test::row(s, 7).substr(test::row(s, 7).size() - 11), " Bytes free");
+  EXPECT_EQ(t.program.driver.name, "WOOFER 12");
+  EXPECT_EQ(reportCount(t.h.fake.sound), 0);
+}
+
 TEST(DriverFilesOnHost, ADriveEntryStandsForTheWorkingDirectory) {
   HostHarness t;
   t.dir.write("HERE.DRI", kWoofer12File);

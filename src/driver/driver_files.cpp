@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "driver/driver_file_format.h"
 #include "driver/driver_record.h"
@@ -36,13 +37,26 @@ std::string listingEntry(const DirEntry& entry) {
   return padded(std::move(text), slots * kEntryWidth);
 }
 
+// driverPath + "*.DRI" as a directory and a pattern: what stands after the last
+// separator (or after the drive) belongs to the pattern, as on the old system.
+std::pair<std::string, std::string> listingTarget(const std::string& driverPath) {
+  const std::string full = driverPath + kPattern;
+  std::size_t split = full.rfind(kSeparator);
+  if (split != std::string::npos) {
+    ++split;
+  } else {
+    split = full.size() >= 2 && full[1] == ':' ? 2 : 0;
+  }
+  return {full.substr(0, split), full.substr(split)};
+}
+
 // The entries matching the pattern, then the free space of the disk.
 void listDriverFiles(Program& program) {
   ScreenModel& screen = program.screen();
   Files& files = program.platform.files;
-  const std::string& directory = program.settings.driverPath;
+  const auto [directory, pattern] = listingTarget(program.settings.driverPath);
   screen.newline();
-  const std::vector<DirEntry> entries = files.list(directory, kPattern);
+  const std::vector<DirEntry> entries = files.list(directory, pattern);
   if (entries.empty()) throw ProgramError{err::kFileNotFound};
   const double free_bytes = static_cast<double>(files.freeBytes(directory));
   for (const DirEntry& entry : entries) {
