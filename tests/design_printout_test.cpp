@@ -45,10 +45,10 @@ TEST(DesignPrintout, OptimumPortedDesign) {
   d.ventedF3 = 30.437;
   d.sealedF3 = 99;  // left by an earlier sealed design
   printDesign(h.program);
-  EXPECT_EQ(h.fake.printer.lines, withHead("optimal ported",
-                                           {"Enclosure volume    :   2.50 cubic feet",
-                                            "Enclosure tuning    :  28.77 hertz",
-                                            "Three dB down at    :  30.44 hertz"}));
+  EXPECT_EQ(h.fake.printer.lines,
+            withHead("optimal ported",
+                     {"Enclosure volume    :   2.50 cubic feet",
+                      "Enclosure tuning    :  28.77 hertz", "Three dB down at    :  30.44 hertz"}));
   EXPECT_EQ(reportCount(h.fake.sound), 0);
   EXPECT_ROW(h.screen(), 1, "");
 }
@@ -65,11 +65,11 @@ TEST(DesignPrintout, SealedDesignPrintsFourLinesAfterTheVolume) {
   d.systemResonance = 47.12346;
   d.tuningFrequency = 28;  // left by an earlier ported design
   printDesign(h.program);
-  EXPECT_EQ(h.fake.printer.lines, withHead("sealed", {"Enclosure volume    :   1.23 cubic feet",
-                                                      "Three dB down at    :  48.13 hertz",
-                                                      "Qtc                 :   0.7071",
-                                                      "Alpha               :   3.2400",
-                                                      "System resonance    :  47.1235 hertz"}));
+  EXPECT_EQ(h.fake.printer.lines,
+            withHead("sealed",
+                     {"Enclosure volume    :   1.23 cubic feet",
+                      "Three dB down at    :  48.13 hertz", "Qtc                 :   0.7071",
+                      "Alpha               :   3.2400", "System resonance    :  47.1235 hertz"}));
 }
 
 TEST(DesignPrintout, ModifiedPortedDesignPrintsOnlyItsTuningWithThreeIntegerPositions) {
@@ -121,7 +121,8 @@ TEST(DesignPrintout, EveryLineThePrinterRefusesIsReportedOnce) {
     h.fake.printer.fail_code = c.code;
     h.screen().locate(3, 1);
     printDesign(h.program);
-    const std::string code_line = "AN ERROR HAS OCCURRED- THE ERROR CODE= " + std::to_string(c.code);
+    const std::string code_line =
+        "AN ERROR HAS OCCURRED- THE ERROR CODE= " + std::to_string(c.code);
     EXPECT_EQ(reportCount(h.fake.sound), 11) << c.code;
     EXPECT_ROW(h.screen(), 3, code_line);
     EXPECT_ROW(h.screen(), 4, *c.advice ? std::string(c.advice) : code_line);
@@ -159,11 +160,11 @@ TEST(DesignPrintout, AFailedLineIsLeftOutAndTheReportGoesOn) {
   program.design.tuningFrequency = 28.766;
   program.design.ventedF3 = 30.437;
   printDesign(program);
-  EXPECT_EQ(printer.lines, (Lines{"", "", "Driver name: WOOFER 12", "Design type: optimal ported",
-                                  "Parameters-", "  Qts               :   0.3500",
-                                  "  Vas               :   4.0000", "",
-                                  "Enclosure volume    :   2.50 cubic feet",
-                                  "Three dB down at    :  30.44 hertz"}));
+  EXPECT_EQ(
+      printer.lines,
+      (Lines{"", "", "Driver name: WOOFER 12", "Design type: optimal ported", "Parameters-",
+             "  Qts               :   0.3500", "  Vas               :   4.0000", "",
+             "Enclosure volume    :   2.50 cubic feet", "Three dB down at    :  30.44 hertz"}));
   EXPECT_EQ(reportCount(h.fake.sound), 2);
   EXPECT_EQ(program.design.tuningFrequency, 28.766);
 }

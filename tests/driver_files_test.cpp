@@ -1,9 +1,10 @@
+#include "driver/driver_files.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "driver/driver_file_format.h"
-#include "driver/driver_files.h"
 #include "driver/driver_record.h"
 #include "fake_platform.h"
 #include "platform/files_posix.h"
@@ -109,8 +110,8 @@ TEST(DriverFileReader, Table) {
       {"the written form", kWoofer12File, 4, 0, "WOOFER 12", 25.5, 0.5, 4},
       {"last line without its line end", "WOOFER 12\r\n 25.5 \r\n .5 \r\n 4", 4, 0, "WOOFER 12",
        25.5, 0.5, 4},
-      {"leading blanks of the name dropped, trailing kept", "   WOOFER  \r\n25.5\r\n.5\r\n4\r\n",
-       4, 0, "WOOFER  ", 25.5, 0.5, 4},
+      {"leading blanks of the name dropped, trailing kept", "   WOOFER  \r\n25.5\r\n.5\r\n4\r\n", 4,
+       0, "WOOFER  ", 25.5, 0.5, 4},
       {"a comma in the name line shifts the fields", "ACME,WOOFER\r\n 25.5 \r\n .5 \r\n 4 \r\n", 4,
        0, "ACME", 0, 25.5, 0.5},
       {"an empty line reads as 0 and shifts the rest", "W\r\n\r\n 25.5 \r\n .5 \r\n 4 \r\n", 4, 0,
@@ -123,26 +124,25 @@ TEST(DriverFileReader, Table) {
       {"a quoted name with a line end", "  \"TWO\r\nLINES\",25.5,.5,4", 4, 0, "TWO\r\nLINES", 25.5,
        0.5, 4},
       {"Ctrl-Z ends the file", "W\r\n 25.5 \r\n\x1a .5 \r\n 4 \r\n", 2, 62, "W", 25.5, 0, 0},
-      {"a line feed alone does not end the name", "W\n 25.5 \r\n .5 \r\n 4 \r\n", 3, 62,
-       "W 25.5 ", 0.5, 4, 0},
-      {"tabs and line feeds inside a number are dropped", "W\r\n2\t5.\n5\r\n.5\r\n4\r\n", 4, 0,
-       "W", 25.5, 0.5, 4},
+      {"a line feed alone does not end the name", "W\n 25.5 \r\n .5 \r\n 4 \r\n", 3, 62, "W 25.5 ",
+       0.5, 4, 0},
+      {"tabs and line feeds inside a number are dropped", "W\r\n2\t5.\n5\r\n.5\r\n4\r\n", 4, 0, "W",
+       25.5, 0.5, 4},
       {"text that is not a number reads as 0", "W\r\nabc\r\n12x\r\n-.5\r\n", 4, 0, "W", 0, 12,
        -0.5},
       {"a byte after the blank that ends a number starts the next field", "W\r\n 25.5 7\r\n 2 \r\n",
        4, 0, "W", 25.5, 7, 2},
-      {"a number field ends after 255 characters",
-       "W\r\n" + std::string(255, '0') + "7\r\n 2 \r\n", 4, 0, "W", 0, 7, 2},
+      {"a number field ends after 255 characters", "W\r\n" + std::string(255, '0') + "7\r\n 2 \r\n",
+       4, 0, "W", 0, 7, 2},
       {"a short file", "W\r\n 25.5 \r\n", 2, 62, "W", 25.5, 0, 0},
-      {"blanks only after the last number", "W\r\n 25.5 \r\n .5 \r\n   ", 3, 62, "W", 25.5, 0.5,
-       0},
+      {"blanks only after the last number", "W\r\n 25.5 \r\n .5 \r\n   ", 3, 62, "W", 25.5, 0.5, 0},
       {"an empty file", "", 0, 62, "", 0, 0, 0},
       {"blanks only", "   ", 0, 62, "", 0, 0, 0},
       {"Ctrl-Z first", "\x1aW\r\n1\r\n2\r\n3\r\n", 0, 62, "", 0, 0, 0},
       {"a name line only", "W\r\n", 1, 62, "W", 0, 0, 0},
       {"an unclosed quote runs to the end", "\"W\r\n1\r\n", 1, 62, "W\r\n1\r\n", 0, 0, 0},
-      {"a number too large for a double", "W\r\n 25.5 \r\n 1E400 \r\n 4 \r\n", 2, 6, "W", 25.5,
-       0, 0},
+      {"a number too large for a double", "W\r\n 25.5 \r\n 1E400 \r\n 4 \r\n", 2, 6, "W", 25.5, 0,
+       0},
       {"CP437 bytes in the name are kept", "\x82t\xe9 \xfe\r\n1\r\n2\r\n3\r\n", 4, 0,
        "\x82t\xe9 \xfe", 1, 2, 3},
   };
@@ -166,18 +166,18 @@ TEST(DriverDirectory, EntriesThatLookLikeDirectories) {
     bool directory;
   };
   const Case cases[] = {
-      {"A:", true},          {"C:/DRIVERS/", true}, {"/", true},        {"/drv/", true},
-      {"/drv:", true},       {"a:x:", true},        {"C:/DRIVERS", false}, {"C:WOOFER", false},
-      {"/DRV/WOOFER", false}, {"WOOFER/", false},    {"drv/", false},    {":", false},
-      {"A", false},          {"", false},
+      {"A:", true},           {"C:/DRIVERS/", true}, {"/", true},           {"/drv/", true},
+      {"/drv:", true},        {"a:x:", true},        {"C:/DRIVERS", false}, {"C:WOOFER", false},
+      {"/DRV/WOOFER", false}, {"WOOFER/", false},    {"drv/", false},       {":", false},
+      {"A", false},           {"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(looksLikeDirectory(c.entry), c.directory) << c.entry;
 }
 
 TEST(DriverFileDialogue, SixFilesStandFourAndTwoThenTheFreeSpace) {
   Harness h;
-  for (const char* name : {"WOOFER12.DRI", "BASS.DRI", "TWEET.DRI", "MID.DRI", "SUB10.DRI",
-                           "WOOFER.DRI"}) {
+  for (const char* name :
+       {"WOOFER12.DRI", "BASS.DRI", "TWEET.DRI", "MID.DRI", "SUB10.DRI", "WOOFER.DRI"}) {
     h.fake.files.files[name] = kWoofer12File;
   }
   h.fake.files.files["NOTES.TXT"] = "not a driver";
@@ -229,7 +229,8 @@ TEST(DriverFileDialogue, AnEntryWiderThanTheRestOfTheRowStartsANewRow) {
   Harness h;
   h.fake.files.files = {{"A.DRI", ""}, {"LONGERNAME.DRI", ""}, {"M.DRI", ""}, {"N.DRI", ""}};
   h.keys().onWait = [&] {
-    EXPECT_ROW(h.screen(), 6, "A       .DRI      LONGERNAME.DRI" + std::string(22, ' ') + "M       .DRI");
+    EXPECT_ROW(h.screen(), 6,
+               "A       .DRI      LONGERNAME.DRI" + std::string(22, ' ') + "M       .DRI");
     EXPECT_ROW(h.screen(), 7, "N       .DRI");
     EXPECT_ROW(h.screen(), 8, " 1234567 Bytes free");
   };
@@ -462,8 +463,8 @@ struct HostHarness {
   Harness h;
   test::TempDir dir;
   PosixFiles files;
-  Platform platform{h.fake.screen, h.fake.display, h.fake.keyboard, h.fake.clock, h.fake.sound,
-                    h.fake.printer, files,         h.fake.shell,    h.fake.probe};
+  Platform platform{h.fake.screen,  h.fake.display, h.fake.keyboard, h.fake.clock, h.fake.sound,
+                    h.fake.printer, files,          h.fake.shell,    h.fake.probe};
   Program program{platform};
 };
 

@@ -38,9 +38,9 @@ TEST(PosixFileCodes, ErrnoMapsToTheProgramsCodes) {
     int code;
   };
   const Case cases[] = {
-      {ENOENT, 53}, {ENOTDIR, 76}, {ELOOP, 76},        {EACCES, 70},       {EPERM, 70},
-      {EROFS, 70},  {ENOSPC, 61},  {EDQUOT, 61},       {EFBIG, 61},        {EMFILE, 67},
-      {ENFILE, 67}, {EIO, 57},     {ENAMETOOLONG, 64}, {EINVAL, 64},       {EISDIR, 75},
+      {ENOENT, 53}, {ENOTDIR, 76}, {ELOOP, 76},        {EACCES, 70}, {EPERM, 70},
+      {EROFS, 70},  {ENOSPC, 61},  {EDQUOT, 61},       {EFBIG, 61},  {EMFILE, 67},
+      {ENFILE, 67}, {EIO, 57},     {ENAMETOOLONG, 64}, {EINVAL, 64}, {EISDIR, 75},
       {ENOMEM, 7},  {ENXIO, 68},   {ENOMEDIUM, 71},    {EPROTO, 57},
   };
   for (const Case& c : cases) EXPECT_EQ(fileErrorCode(c.errno_value), c.code) << c.errno_value;
@@ -63,10 +63,18 @@ TEST(PosixFileCodes, DosPatternsMatchWithoutRegardToCase) {
     bool match;
   };
   const Case cases[] = {
-      {"WOOFER.DRI", "*.DRI", true}, {"woofer.dri", "*.DRI", true},  {"a.b.Dri", "*.DRI", true},
-      {".dri", "*.DRI", true},       {"WOOFER.DRIX", "*.DRI", false}, {"DRI", "*.DRI", false},
-      {"W1.DRI", "W?.DRI", true},    {"W12.DRI", "W?.DRI", false},   {"x", "*", true},
-      {"", "*", true},               {"ab", "a*b*", true},           {"abc", "a*d", false},
+      {"WOOFER.DRI", "*.DRI", true},
+      {"woofer.dri", "*.DRI", true},
+      {"a.b.Dri", "*.DRI", true},
+      {".dri", "*.DRI", true},
+      {"WOOFER.DRIX", "*.DRI", false},
+      {"DRI", "*.DRI", false},
+      {"W1.DRI", "W?.DRI", true},
+      {"W12.DRI", "W?.DRI", false},
+      {"x", "*", true},
+      {"", "*", true},
+      {"ab", "a*b*", true},
+      {"abc", "a*d", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(matchesDosPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;

@@ -86,9 +86,9 @@ TEST(SpoolPrinter, ErrnoMapsToThePrinterCodes) {
     int errno_value;
     int code;
   };
-  for (const Case c : {Case{ENOSPC, 27}, Case{EDQUOT, 27}, Case{EFBIG, 27}, Case{ENXIO, 24},
-                       Case{ENODEV, 24}, Case{ETIMEDOUT, 24}, Case{EAGAIN, 24}, Case{EIO, 57},
-                       Case{EACCES, 57}, Case{EISDIR, 57}}) {
+  for (const Case c :
+       {Case{ENOSPC, 27}, Case{EDQUOT, 27}, Case{EFBIG, 27}, Case{ENXIO, 24}, Case{ENODEV, 24},
+        Case{ETIMEDOUT, 24}, Case{EAGAIN, 24}, Case{EIO, 57}, Case{EACCES, 57}, Case{EISDIR, 57}}) {
     EXPECT_EQ(printerErrorCode(c.errno_value), c.code) << c.errno_value;
   }
 }

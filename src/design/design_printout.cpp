@@ -1,7 +1,6 @@
-#include "design/current_design.h"
-
 #include <string>
 
+#include "design/current_design.h"
 #include "shell/number_format.h"
 #include "shell/program.h"
 

@@ -67,7 +67,9 @@ class ByteStream {
   std::size_t pos_ = 0;
 };
 
-bool droppedInField(char c) { return c == '\t' || c == '\n'; }
+bool droppedInField(char c) {
+  return c == '\t' || c == '\n';
+}
 
 // The name field; false at the end of the file before it begins.
 bool readName(ByteStream& in, std::string& name) {

@@ -32,7 +32,8 @@ std::string listingEntry(const DirEntry& entry) {
   const std::size_t dot = entry.name.rfind('.');
   const std::string base = dot == std::string::npos ? entry.name : entry.name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? "" : entry.name.substr(dot);
-  std::string text = padded(base, 8) + padded(extension, 4) + (entry.directory ? "<DIR> " : "      ");
+  std::string text =
+      padded(base, 8) + padded(extension, 4) + (entry.directory ? "<DIR> " : "      ");
   const std::size_t slots = (text.size() + kEntryWidth - 1) / kEntryWidth;
   return padded(std::move(text), slots * kEntryWidth);
 }

@@ -16,11 +16,13 @@ namespace sv {
 
 namespace {
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool equalNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return upper(x) == upper(y); });
 }
 
 bool lessNoCase(const std::string& a, const std::string& b) {
@@ -58,7 +60,9 @@ int missingCode(const std::string& host) {
   return isDirectory(directoryOf(host)) ? err::kFileNotFound : err::kPathNotFound;
 }
 
-[[noreturn]] void fail(int errno_value) { throw ProgramError{fileErrorCode(errno_value)}; }
+[[noreturn]] void fail(int errno_value) {
+  throw ProgramError{fileErrorCode(errno_value)};
+}
 
 // The host path of a file name handed over by the program; names the host
 // cannot hold (a NUL byte, nothing left after the drive) are bad file names.
@@ -214,7 +218,9 @@ bool matchesDosPattern(const std::string& name, const std::string& pattern) {
   return p == pattern.size();
 }
 
-PosixFiles::PosixFiles() { std::signal(SIGXFSZ, SIG_IGN); }
+PosixFiles::PosixFiles() {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::string PosixFiles::readFile(const std::string& path) {
   const std::string host = checkedHostPath(path);

@@ -31,8 +31,8 @@ int printerErrorCode(int errno_value) {
 
 void SpoolPrinter::printLine(const std::string& line) {
   // Non-blocking: a FIFO without a reader is a printer that does not answer.
-  const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                        0666);
+  const int fd = ::open(path_.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) throw ProgramError{printerErrorCode(errno)};
   struct stat st {};
   const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
