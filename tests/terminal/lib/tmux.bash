@@ -11,7 +11,7 @@ TT_DIR="$(mktemp -d)"
 TT_PROMPT='TESTSHELL>'
 TT_FAILED=0
 
-tt_tmux() { tmux -L "$TT_SOCKET" "$@"; }
+tt_tmux() { TMUX= tmux -L "$TT_SOCKET" "$@"; }
 
 tt_cleanup() {
   tt_tmux kill-server 2>/dev/null
