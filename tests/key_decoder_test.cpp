@@ -8,7 +8,9 @@
 namespace sv {
 namespace {
 
-std::string ext(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
+std::string ext(int scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
 
 // Every key the bytes make; when `quiet_after` the input then stops (the Esc timeout passes).
 std::vector<std::string> decode(const std::string& bytes, bool quiet_after = true) {
@@ -30,8 +32,8 @@ std::string show(const std::vector<std::string>& keys) {
   std::string out;
   for (const auto& k : keys) {
     out += '[';
-    for (unsigned char c : k) out += (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c))
-                                                        : "\\" + std::to_string(c);
+    for (unsigned char c : k)
+      out += (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c)) : "\\" + std::to_string(c);
     out += ']';
   }
   return out;
@@ -66,32 +68,19 @@ TEST(KeyDecoder, PlainCharactersAndControlKeys) {
 
 TEST(KeyDecoder, CsiAndSs3FormsGiveScanCodes) {
   check({
-      {"Up", "\x1b[A", {ext(72)}},
-      {"Down", "\x1b[B", {ext(80)}},
-      {"Right", "\x1b[C", {ext(77)}},
-      {"Left", "\x1b[D", {ext(75)}},
-      {"Home H", "\x1b[H", {ext(71)}},
-      {"End F", "\x1b[F", {ext(79)}},
-      {"SS3 Up", "\x1bOA", {ext(72)}},
-      {"SS3 Left", "\x1bOD", {ext(75)}},
-      {"SS3 Home", "\x1bOH", {ext(71)}},
-      {"SS3 End", "\x1bOF", {ext(79)}},
-      {"SS3 F1", "\x1bOP", {ext(59)}},
-      {"SS3 F4", "\x1bOS", {ext(62)}},
-      {"Home 1~", "\x1b[1~", {ext(71)}},
-      {"Ins", "\x1b[2~", {ext(82)}},
-      {"Del", "\x1b[3~", {ext(83)}},
-      {"End 4~", "\x1b[4~", {ext(79)}},
-      {"PgUp", "\x1b[5~", {ext(73)}},
-      {"PgDn", "\x1b[6~", {ext(81)}},
-      {"Home 7~", "\x1b[7~", {ext(71)}},
-      {"End 8~", "\x1b[8~", {ext(79)}},
-      {"F1 11~", "\x1b[11~", {ext(59)}},
-      {"F5", "\x1b[15~", {ext(63)}},
-      {"F6", "\x1b[17~", {ext(64)}},
-      {"F7", "\x1b[18~", {ext(65)}},
-      {"F8", "\x1b[19~", {ext(66)}},
-      {"F9", "\x1b[20~", {ext(67)}},
+      {"Up", "\x1b[A", {ext(72)}},       {"Down", "\x1b[B", {ext(80)}},
+      {"Right", "\x1b[C", {ext(77)}},    {"Left", "\x1b[D", {ext(75)}},
+      {"Home H", "\x1b[H", {ext(71)}},   {"End F", "\x1b[F", {ext(79)}},
+      {"SS3 Up", "\x1bOA", {ext(72)}},   {"SS3 Left", "\x1bOD", {ext(75)}},
+      {"SS3 Home", "\x1bOH", {ext(71)}}, {"SS3 End", "\x1bOF", {ext(79)}},
+      {"SS3 F1", "\x1bOP", {ext(59)}},   {"SS3 F4", "\x1bOS", {ext(62)}},
+      {"Home 1~", "\x1b[1~", {ext(71)}}, {"Ins", "\x1b[2~", {ext(82)}},
+      {"Del", "\x1b[3~", {ext(83)}},     {"End 4~", "\x1b[4~", {ext(79)}},
+      {"PgUp", "\x1b[5~", {ext(73)}},    {"PgDn", "\x1b[6~", {ext(81)}},
+      {"Home 7~", "\x1b[7~", {ext(71)}}, {"End 8~", "\x1b[8~", {ext(79)}},
+      {"F1 11~", "\x1b[11~", {ext(59)}}, {"F5", "\x1b[15~", {ext(63)}},
+      {"F6", "\x1b[17~", {ext(64)}},     {"F7", "\x1b[18~", {ext(65)}},
+      {"F8", "\x1b[19~", {ext(66)}},     {"F9", "\x1b[20~", {ext(67)}},
       {"F10", "\x1b[21~", {ext(68)}},
   });
 }
@@ -131,9 +120,18 @@ TEST(KeyDecoder, SequencesRunTogetherAreSplitCorrectly) {
 TEST(KeyDecoder, AltWithALetterOrDigitIsAnExtendedKey) {
   check({
       {"Alt-x", "\x1bx", {ext(45)}},
-      {"Alt-A", "\x1b" "A", {ext(30)}},
-      {"Alt-1", "\x1b" "1", {ext(120)}},
-      {"Alt-0", "\x1b" "0", {ext(129)}},
+      {"Alt-A",
+       "\x1b"
+       "A",
+       {ext(30)}},
+      {"Alt-1",
+       "\x1b"
+       "1",
+       {ext(120)}},
+      {"Alt-0",
+       "\x1b"
+       "0",
+       {ext(129)}},
   });
 }
 

@@ -26,7 +26,9 @@ std::string readable(const std::string& bytes) {
 
 #define EXPECT_BYTES(actual, expected) EXPECT_EQ(readable(actual), readable(expected))
 
-TerminalCaps caps80x25() { return TerminalCaps{}; }
+TerminalCaps caps80x25() {
+  return TerminalCaps{};
+}
 
 struct PresenterTest : ::testing::Test {
   ScreenModel model;
@@ -101,13 +103,13 @@ TEST(TerminalColours, DosColoursMapToAnsiColours) {
     const char* sgr;
   };
   const Case cases[] = {
-      {0, 0, "\x1b[0;30;40m"},   {1, 0, "\x1b[0;34;40m"},   {2, 0, "\x1b[0;32;40m"},
-      {3, 0, "\x1b[0;36;40m"},   {4, 0, "\x1b[0;31;40m"},   {5, 0, "\x1b[0;35;40m"},
-      {6, 0, "\x1b[0;33;40m"},   {7, 0, "\x1b[0;37;40m"},   {8, 0, "\x1b[0;90;40m"},
-      {9, 0, "\x1b[0;94;40m"},   {10, 0, "\x1b[0;92;40m"},  {11, 0, "\x1b[0;96;40m"},
-      {12, 0, "\x1b[0;91;40m"},  {13, 0, "\x1b[0;95;40m"},  {14, 0, "\x1b[0;93;40m"},
-      {15, 0, "\x1b[0;97;40m"},  {7, 1, "\x1b[0;37;44m"},   {7, 4, "\x1b[0;37;41m"},
-      {7, 6, "\x1b[0;37;43m"},   {7, 9, "\x1b[0;37;104m"},  {7, 14, "\x1b[0;37;103m"},
+      {0, 0, "\x1b[0;30;40m"},   {1, 0, "\x1b[0;34;40m"},    {2, 0, "\x1b[0;32;40m"},
+      {3, 0, "\x1b[0;36;40m"},   {4, 0, "\x1b[0;31;40m"},    {5, 0, "\x1b[0;35;40m"},
+      {6, 0, "\x1b[0;33;40m"},   {7, 0, "\x1b[0;37;40m"},    {8, 0, "\x1b[0;90;40m"},
+      {9, 0, "\x1b[0;94;40m"},   {10, 0, "\x1b[0;92;40m"},   {11, 0, "\x1b[0;96;40m"},
+      {12, 0, "\x1b[0;91;40m"},  {13, 0, "\x1b[0;95;40m"},   {14, 0, "\x1b[0;93;40m"},
+      {15, 0, "\x1b[0;97;40m"},  {7, 1, "\x1b[0;37;44m"},    {7, 4, "\x1b[0;37;41m"},
+      {7, 6, "\x1b[0;37;43m"},   {7, 9, "\x1b[0;37;104m"},   {7, 14, "\x1b[0;37;103m"},
       {7, 15, "\x1b[0;37;107m"}, {30, 1, "\x1b[0;93;44;5m"}, {16, 0, "\x1b[0;30;40;5m"},
   };
   for (const auto& c : cases) {
@@ -119,10 +121,11 @@ TEST(TerminalColours, DosColoursMapToAnsiColours) {
 TEST_F(PresenterTest, Cp437BytesAreSentAsTheirUnicodeCharacters) {
   model.locate(2, 1);
   model.print("\xc9\xcd\xbb\xb3\xb0\xdb\x01\x03\x7f\xe6\xf8\xfb\x9c");
-  EXPECT_BYTES(frame(), "\x1b[?25l\x1b[2;1H"
-                        "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\xe2\x94\x82\xe2\x96\x91\xe2\x96\x88"
-                        "\xe2\x98\xba\xe2\x99\xa5\xe2\x8c\x82\xc2\xb5\xc2\xb0\xe2\x88\x9a\xc2\xa3"
-                        "\x1b[?25h");
+  EXPECT_BYTES(frame(),
+               "\x1b[?25l\x1b[2;1H"
+               "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\xe2\x94\x82\xe2\x96\x91\xe2\x96\x88"
+               "\xe2\x98\xba\xe2\x99\xa5\xe2\x8c\x82\xc2\xb5\xc2\xb0\xe2\x88\x9a\xc2\xa3"
+               "\x1b[?25h");
 }
 
 TEST(TerminalCharset, EveryByteHasOneSingleCharacter) {

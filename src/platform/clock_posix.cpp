@@ -8,8 +8,8 @@ namespace sv {
 void TerminalClock::pauseTicks(long ticks) {
   const auto start = std::chrono::steady_clock::now();
   const std::chrono::duration<double> length(ticks > 0 ? ticks / kTicksPerSecond : 0.0);
-  terminal_.sleepUntil(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(length),
-                       screen_);
+  terminal_.pauseUntil(
+      start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(length), screen_);
 }
 
 double TerminalClock::secondsSinceMidnight() {

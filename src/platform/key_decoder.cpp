@@ -12,8 +12,12 @@ constexpr char kEsc = 0x1B;
 // Escape sequences longer than this are taken as noise.
 constexpr size_t kLongestSequence = 64;
 
-std::string extended(int scan) { return std::string{'\0', static_cast<char>(scan)}; }
-std::string plain(char c) { return std::string(1, c); }
+std::string extended(int scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
+std::string plain(char c) {
+  return std::string(1, c);
+}
 
 // Scan codes of Alt with a letter or digit, as the PC keyboard reports them.
 std::optional<std::string> altKey(unsigned char c) {
@@ -29,34 +33,66 @@ std::optional<std::string> altKey(unsigned char c) {
 // Keys named by a letter at the end of a CSI or SS3 sequence.
 std::optional<std::string> letterKey(char final) {
   switch (final) {
-    case 'A': return extended(72);  // Up
-    case 'B': return extended(80);  // Down
-    case 'C': return extended(77);  // Right
-    case 'D': return extended(75);  // Left
-    case 'H': return extended(71);  // Home
-    case 'F': return extended(79);  // End
-    case 'P': return extended(59);  // F1
-    case 'Q': return extended(60);
-    case 'R': return extended(61);
-    case 'S': return extended(62);  // F4
-    default: return std::nullopt;
+    case 'A':
+      return extended(72);  // Up
+    case 'B':
+      return extended(80);  // Down
+    case 'C':
+      return extended(77);  // Right
+    case 'D':
+      return extended(75);  // Left
+    case 'H':
+      return extended(71);  // Home
+    case 'F':
+      return extended(79);  // End
+    case 'P':
+      return extended(59);  // F1
+    case 'Q':
+      return extended(60);
+    case 'R':
+      return extended(61);
+    case 'S':
+      return extended(62);  // F4
+    default:
+      return std::nullopt;
   }
 }
 
 // Keys of the "CSI number ~" family.
 std::optional<std::string> tildeKey(int number) {
   switch (number) {
-    case 1: case 7: return extended(71);  // Home
-    case 2: return extended(82);          // Ins
-    case 3: return extended(83);          // Del
-    case 4: case 8: return extended(79);  // End
-    case 5: return extended(73);          // PgUp
-    case 6: return extended(81);          // PgDn
-    case 11: case 12: case 13: case 14: case 15: return extended(59 + (number - 11));  // F1-F5
-    case 17: case 18: case 19: case 20: case 21: return extended(64 + (number - 17));  // F6-F10
-    case 23: return extended(133);  // F11
-    case 24: return extended(134);  // F12
-    default: return std::nullopt;
+    case 1:
+    case 7:
+      return extended(71);  // Home
+    case 2:
+      return extended(82);  // Ins
+    case 3:
+      return extended(83);  // Del
+    case 4:
+    case 8:
+      return extended(79);  // End
+    case 5:
+      return extended(73);  // PgUp
+    case 6:
+      return extended(81);  // PgDn
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return extended(59 + (number - 11));  // F1-F5
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return extended(64 + (number - 17));  // F6-F10
+    case 23:
+      return extended(133);  // F11
+    case 24:
+      return extended(134);  // F12
+    default:
+      return std::nullopt;
   }
 }
 
@@ -64,25 +100,43 @@ std::optional<std::string> tildeKey(int number) {
 std::optional<std::string> keypadKey(char final) {
   if (final >= 'p' && final <= 'y') return plain(static_cast<char>('0' + (final - 'p')));
   switch (final) {
-    case 'M': return plain('\r');
-    case 'j': return plain('*');
-    case 'k': return plain('+');
-    case 'm': return plain('-');
-    case 'n': return plain('.');
-    case 'o': return plain('/');
-    case 'X': return plain('=');
-    default: return std::nullopt;
+    case 'M':
+      return plain('\r');
+    case 'j':
+      return plain('*');
+    case 'k':
+      return plain('+');
+    case 'm':
+      return plain('-');
+    case 'n':
+      return plain('.');
+    case 'o':
+      return plain('/');
+    case 'X':
+      return plain('=');
+    default:
+      return std::nullopt;
   }
 }
 
-bool isParameter(unsigned char c) { return c >= 0x30 && c <= 0x3F; }
-bool isIntermediate(unsigned char c) { return c >= 0x20 && c <= 0x2F; }
-bool isFinal(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isParameter(unsigned char c) {
+  return c >= 0x30 && c <= 0x3F;
+}
+bool isIntermediate(unsigned char c) {
+  return c >= 0x20 && c <= 0x2F;
+}
+bool isFinal(unsigned char c) {
+  return c >= 0x40 && c <= 0x7E;
+}
+bool isContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 }  // namespace
 
-void KeyDecoder::push(std::string_view bytes) { buffer_.append(bytes); }
+void KeyDecoder::push(std::string_view bytes) {
+  buffer_.append(bytes);
+}
 
 std::optional<std::string> KeyDecoder::take() {
   while (!buffer_.empty()) {
@@ -128,7 +182,8 @@ KeyDecoder::Step KeyDecoder::decodeFront(bool final) const {
     if (!isContinuation(c)) return {i, std::nullopt};
     cp = (cp << 6) | (c & 0x3F);
   }
-  if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {length, std::nullopt};
+  if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    return {length, std::nullopt};
   const auto byte = unicodeToCp437(cp);
   if (!byte) return {length, std::nullopt};
   return {length, plain(static_cast<char>(*byte))};

@@ -1,12 +1,13 @@
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <pwd.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/terminal_devices.h"
 

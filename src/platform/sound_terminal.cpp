@@ -17,6 +17,8 @@ void TerminalSound::note(double, double duration_ticks) {
   terminal_.sleepUntil(end_of_sound_, screen_);
 }
 
-void TerminalSound::beep() { terminal_.bell(); }
+void TerminalSound::beep() {
+  terminal_.bell();
+}
 
 }  // namespace sv

@@ -17,7 +17,8 @@ class TerminalDisplay : public Display {
 
 class TerminalKeyboard : public Keyboard {
  public:
-  TerminalKeyboard(Terminal& terminal, const ScreenModel& screen) : terminal_(terminal), screen_(screen) {}
+  TerminalKeyboard(Terminal& terminal, const ScreenModel& screen)
+      : terminal_(terminal), screen_(screen) {}
   std::string waitKey() override { return terminal_.waitKey(screen_); }
   std::string pollKey() override { return terminal_.pollKey(screen_); }
 
@@ -28,7 +29,8 @@ class TerminalKeyboard : public Keyboard {
 
 class TerminalClock : public Clock {
  public:
-  TerminalClock(Terminal& terminal, const ScreenModel& screen) : terminal_(terminal), screen_(screen) {}
+  TerminalClock(Terminal& terminal, const ScreenModel& screen)
+      : terminal_(terminal), screen_(screen) {}
   void pauseTicks(long ticks) override;
   double secondsSinceMidnight() override;
 
@@ -40,7 +42,8 @@ class TerminalClock : public Clock {
 // The terminal bell stands for the speaker; each note still takes its time.
 class TerminalSound : public Sound {
  public:
-  TerminalSound(Terminal& terminal, const ScreenModel& screen) : terminal_(terminal), screen_(screen) {}
+  TerminalSound(Terminal& terminal, const ScreenModel& screen)
+      : terminal_(terminal), screen_(screen) {}
   void note(double frequency_hz, double duration_ticks) override;
   void beep() override;
 

@@ -1,13 +1,14 @@
 #include "platform/terminal_posix.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace sv {
 
@@ -15,18 +16,19 @@ namespace {
 
 constexpr const char* kEnterScreen = "\x1b[?1049h\x1b[?25l";
 constexpr const char* kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr const char* kLeaveAlternate = "\x1b[?1049l";
 constexpr char kCtrlC = 3;
 
 // What a signal handler needs to put the terminal back. Signal handlers can only
 // reach plain globals; there is one terminal per process.
 int g_fd = -1;
 termios g_saved{};
-volatile sig_atomic_t g_active = 0;       // raw mode and alternate screen are on
-volatile sig_atomic_t g_picture = 0;      // a picture must be taken away first
+volatile sig_atomic_t g_active = 0;   // raw mode and alternate screen are on
+volatile sig_atomic_t g_picture = 0;  // a picture must be taken away first
 char g_leave_picture[256];
 size_t g_leave_picture_len = 0;
 volatile sig_atomic_t g_resized = 0;
-int g_wake[2] = {-1, -1};                 // a resize wakes the poll through this pipe
+int g_wake[2] = {-1, -1};  // a resize wakes the poll through this pipe
 
 void writeRaw(const char* bytes, size_t length) {
   while (length > 0) {
@@ -85,7 +87,8 @@ void removeHandlers() {
 }
 
 termios rawMode(termios t) {
-  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -147,12 +150,13 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
   return terminal;
 }
 
-Terminal::Terminal(int fd, const termios& saved) : fd_(fd), saved_(saved), presenter_(TerminalCaps{}) {}
+Terminal::Terminal(int fd, const termios& saved)
+    : fd_(fd), saved_(saved), presenter_(TerminalCaps{}) {}
 
 Terminal::~Terminal() {
   if (g_active) {
     std::string out = presenter_.releaseBytes();
-    out += kLeaveScreen;
+    out += kLeaveAlternate;
     writeAll(out);
     g_active = 0;
     ::tcsetattr(fd_, TCSADRAIN, &saved_);
@@ -288,7 +292,7 @@ void Terminal::bell() {
 
 void Terminal::handOver() {
   std::string out = presenter_.releaseBytes();
-  out += kLeaveScreen;
+  out += kLeaveAlternate;
   writeAll(out);
   g_picture = 0;
   g_active = 0;

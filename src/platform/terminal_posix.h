@@ -1,11 +1,12 @@
 #pragma once
 
+#include <termios.h>
+
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <termios.h>
 
 #include "platform/graphics_frame.h"
 #include "platform/key_decoder.h"
@@ -39,6 +40,11 @@ class Terminal {
   std::string pollKey(const ScreenModel& model);
   // Sleeps until the deadline; keys typed meanwhile are kept for later.
   void sleepUntil(TimePoint deadline, const ScreenModel& model);
+  // A pause of the program: like sleepUntil, and it ends a burst of sounds.
+  void pauseUntil(TimePoint deadline, const ScreenModel& model) {
+    bell_armed_ = true;
+    sleepUntil(deadline, model);
+  }
   // The terminal bell, once for a burst of sounds (the program re-arms it by waiting).
   void bell();
 

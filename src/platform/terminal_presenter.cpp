@@ -15,9 +15,13 @@ constexpr const char* kHideCursor = "\x1b[?25l";
 constexpr const char* kShowCursor = "\x1b[?25h";
 constexpr const char* kResetAndClear = "\x1b[0m\x1b[2J";
 
-int colourKey(const Cell& cell) { return (cell.fg & 31) << 4 | (cell.bg & 15); }
+int colourKey(const Cell& cell) {
+  return (cell.fg & 31) << 4 | (cell.bg & 15);
+}
 
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+void appendNumber(std::string& out, int n) {
+  out += std::to_string(n);
+}
 
 // Words of the notice, wrapped to the window's width.
 std::vector<std::string> wrapWords(const std::string& text, int width) {
@@ -181,9 +185,10 @@ void TerminalPresenter::noticeFrame(std::string& out) {
   setCursorShown(false, out);
   if (picture_shown_) leaveGraphics(out);
   out += kResetAndClear;
-  const std::string text = "This terminal is too small: SONAVENT needs 80 columns and 25 rows, it has " +
-                           std::to_string(caps_.cols) + " columns and " + std::to_string(caps_.rows) +
-                           " rows. Please enlarge the window.";
+  const std::string text =
+      "This terminal is too small: SONAVENT needs 80 columns and 25 rows, it has " +
+      std::to_string(caps_.cols) + " columns and " + std::to_string(caps_.rows) +
+      " rows. Please enlarge the window.";
   const auto lines = wrapWords(text, std::max(caps_.cols, 1));
   for (size_t i = 0; i < lines.size() && static_cast<int>(i) < caps_.rows; ++i) {
     out += "\x1b[" + std::to_string(i + 1) + ";1H" + lines[i];

@@ -52,12 +52,12 @@ class TerminalPresenter {
 
   TerminalCaps caps_;
   Shown shown_ = Shown::Unknown;
-  std::vector<Cell> last_;         // what the terminal shows of the text grid
+  std::vector<Cell> last_;  // what the terminal shows of the text grid
   std::uint64_t graphics_version_ = 0;
   ScreenMode graphics_mode_ = ScreenMode::Text80;
-  int cur_row_ = 0;                // where the terminal's cursor is; 0 when unknown
+  int cur_row_ = 0;  // where the terminal's cursor is; 0 when unknown
   int cur_col_ = 0;
-  int attr_ = -1;                  // the terminal's current colours as a cell key; -1 unknown
+  int attr_ = -1;  // the terminal's current colours as a cell key; -1 unknown
   bool cursor_shown_ = false;
   bool picture_shown_ = false;
 };
