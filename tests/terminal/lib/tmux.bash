@@ -54,7 +54,8 @@ tt_start_shell() {
 
 # Runs the binary from the shell; its exit status is printed when it ends.
 tt_run_program() {
-  local binary="$1"
+  local binary
+  binary="$(realpath -- "$1")"
   tt_tmux send-keys "clear; stty -g > stty.before; '$binary'; echo \"exit status \$?\"; stty -g > stty.after" Enter
 }
 
@@ -62,7 +63,14 @@ tt_run_program() {
 tt_program_pid() {
   local shell_pid
   shell_pid="$(tt_tmux display-message -p '#{pane_pid}')"
-  pgrep -P "$shell_pid" -x sonavent | head -n 1
+  local stat pid comm state ppid rest
+  for stat in /proc/[0-9]*/stat; do
+    read -r pid comm state ppid rest < "$stat" 2>/dev/null || continue
+    if [[ "$ppid" == "$shell_pid" && "$comm" == "(sonavent)" ]]; then
+      echo "$pid"
+      return
+    fi
+  done
 }
 
 # Polls the pane until a text appears (fixed string), for up to $2 seconds (default 10).
@@ -159,7 +167,8 @@ tt_write_default_settings() {
 # Starts the program and brings it to menu #1: the opening screen, if shown, is
 # dismissed with the space bar (which menu #1 ignores).
 tt_start_at_main_menu() {
-  local binary="$1"
+  local binary
+  binary="$(realpath -- "$1")"
   tt_run_program "$binary"
   local deadline=$((SECONDS + 20))
   local next_space=$((SECONDS + 1))
