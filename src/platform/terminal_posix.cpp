@@ -44,6 +44,8 @@ void writeRaw(const char* bytes, size_t length) {
 void restoreFromSignal() {
   if (!g_active) return;
   g_active = 0;
+  // The signal may have cut a sequence short: CAN ends it before ours begin.
+  writeRaw("\x18", 1);
   if (g_picture) writeRaw(g_leave_picture, g_leave_picture_len);
   writeRaw(kLeaveScreen, std::strlen(kLeaveScreen));
   ::tcsetattr(g_fd, TCSANOW, &g_saved);
