@@ -36,7 +36,6 @@ class KeyDecoder {
   Step decodeEscape(bool final) const;
 
   std::string buffer_;
-  bool after_cr_ = false;  // a LF right after a CR belongs to the same Enter
 };
 
 }  // namespace sv
