@@ -82,6 +82,9 @@ TEST(KeyDecoder, CsiAndSs3FormsGiveScanCodes) {
       {"F6", "\x1b[17~", {ext(64)}},     {"F7", "\x1b[18~", {ext(65)}},
       {"F8", "\x1b[19~", {ext(66)}},     {"F9", "\x1b[20~", {ext(67)}},
       {"F10", "\x1b[21~", {ext(68)}},
+      {"F11", "\x1b[23~", {ext(133)}},
+      {"F12", "\x1b[24~", {ext(134)}},
+      {"Shift-Tab", "\x1b[Z", {ext(15)}},
   });
 }
 

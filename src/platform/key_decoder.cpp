@@ -30,70 +30,40 @@ std::optional<std::string> altKey(unsigned char c) {
   return std::nullopt;
 }
 
+struct Named {
+  int code;  // the final letter, or the number before "~"
+  int scan;
+};
+
 // Keys named by a letter at the end of a CSI or SS3 sequence.
-std::optional<std::string> letterKey(char final) {
-  switch (final) {
-    case 'A':
-      return extended(72);  // Up
-    case 'B':
-      return extended(80);  // Down
-    case 'C':
-      return extended(77);  // Right
-    case 'D':
-      return extended(75);  // Left
-    case 'H':
-      return extended(71);  // Home
-    case 'F':
-      return extended(79);  // End
-    case 'P':
-      return extended(59);  // F1
-    case 'Q':
-      return extended(60);
-    case 'R':
-      return extended(61);
-    case 'S':
-      return extended(62);  // F4
-    default:
-      return std::nullopt;
+constexpr Named kLetterKeys[] = {
+    {'A', 72}, {'B', 80}, {'C', 77}, {'D', 75},  // Up, Down, Right, Left
+    {'H', 71}, {'F', 79},                        // Home, End
+    {'P', 59}, {'Q', 60}, {'R', 61}, {'S', 62},  // F1-F4
+};
+
+// Keys of the "CSI number ~" family: Home, Ins, Del, End (two forms each for
+// Home and End), PgUp, PgDn, then the function keys.
+constexpr Named kTildeKeys[] = {
+    {1, 71},   {7, 71},   {2, 82},  {3, 83},  {4, 79},  {8, 79},  {5, 73},
+    {6, 81},   {11, 59},  {12, 60}, {13, 61}, {14, 62}, {15, 63},  // F1-F5
+    {17, 64},  {18, 65},  {19, 66}, {20, 67}, {21, 68},            // F6-F10
+    {23, 133}, {24, 134},                                          // F11, F12
+};
+
+template <size_t N>
+std::optional<std::string> lookUp(const Named (&table)[N], int code) {
+  for (const Named& named : table) {
+    if (named.code == code) return extended(named.scan);
   }
+  return std::nullopt;
 }
 
-// Keys of the "CSI number ~" family.
+std::optional<std::string> letterKey(char final) {
+  return lookUp(kLetterKeys, final);
+}
 std::optional<std::string> tildeKey(int number) {
-  switch (number) {
-    case 1:
-    case 7:
-      return extended(71);  // Home
-    case 2:
-      return extended(82);  // Ins
-    case 3:
-      return extended(83);  // Del
-    case 4:
-    case 8:
-      return extended(79);  // End
-    case 5:
-      return extended(73);  // PgUp
-    case 6:
-      return extended(81);  // PgDn
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-      return extended(59 + (number - 11));  // F1-F5
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21:
-      return extended(64 + (number - 17));  // F6-F10
-    case 23:
-      return extended(133);  // F11
-    case 24:
-      return extended(134);  // F12
-    default:
-      return std::nullopt;
-  }
+  return lookUp(kTildeKeys, number);
 }
 
 // Keys of the numeric keypad in application mode (SS3 forms).
