@@ -86,12 +86,16 @@ void readSettingsFields(std::string_view text, Settings& settings) {
 }
 
 std::vector<std::string> settingsFileLines(const Settings& settings) {
-  return {
-      "\"" + settings.displayType + "\"",       std::to_string(settings.textColor),
-      std::to_string(settings.backgroundColor), std::to_string(settings.graphColor),
-      std::to_string(settings.graphBackground), std::to_string(settings.plotColor),
-      std::to_string(settings.plotResolution),  "\"" + settings.driverPath + "\"",
-  };
+  auto quoted = [](const std::string& text) { return "\"" + text + "\""; };
+  std::vector<std::string> lines;
+  lines.push_back(quoted(settings.displayType));
+  for (std::int16_t number :
+       {settings.textColor, settings.backgroundColor, settings.graphColor, settings.graphBackground,
+        settings.plotColor, settings.plotResolution}) {
+    lines.push_back(std::to_string(number));
+  }
+  lines.push_back(quoted(settings.driverPath));
+  return lines;
 }
 
 }  // namespace sv
