@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Commands of the kitty graphics protocol. Every command carries q=2, so the
+// terminal sends no answers that the keyboard would have to swallow.
+
+namespace sv {
+
+std::string base64(std::string_view bytes);
+
+// Sends a PNG as image `image_id` without showing it; a former image of that id is replaced.
+// The base64 payload goes in chunks of at most 4096 bytes.
+std::string kittyTransmitPng(std::string_view png, int image_id);
+
+// Shows image `image_id` at the cursor, stretched over cols x rows cells, beneath
+// the text and beneath every cell that has a background colour of its own. The
+// cursor does not move.
+std::string kittyPlace(int image_id, int cols, int rows);
+
+// Takes the image's placements off the screen; with free_data the terminal also forgets the image.
+std::string kittyDelete(int image_id, bool free_data);
+
+// z-index below the cell backgrounds (kitty draws such images under non-default backgrounds).
+inline constexpr long kKittyUnderBackgrounds = -1073741825L;
+
+}  // namespace sv
