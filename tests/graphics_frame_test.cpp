@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/braille.h"
+#include "platform/kitty.h"
 #include "platform/terminal_probe.h"
+#include "png_decode.h"
 
 namespace sv {
 namespace {
@@ -271,7 +273,11 @@ TEST(GraphicsPresenter, SixelScalesToAWindowSmallerThanTheMode) {
   c.window_width_px = 80 * 6;
   c.window_height_px = 30 * 12;
   GraphicsPresenter p(c);
-  EXPECT_NE(p.frame(m).find("\"1;1;480;360"), std::string::npos);
+  const std::string f = p.frame(m);
+  EXPECT_NE(f.find("\"1;1;480;360"), std::string::npos);
+  // All 30 rows of the window: the picture must not scroll the screen.
+  EXPECT_NE(f.find("\x1b[?80h\x1b[1;1H\x1bP"), std::string::npos);
+  EXPECT_NE(f.find("\x1b\\\x1b[?80l"), std::string::npos);
 }
 
 TEST(GraphicsPresenter, KittySendsEachPageOnceAndMovesThePlacement) {
@@ -311,7 +317,8 @@ TEST(GraphicsPresenter, KittyBlanksTextThatTheNextPageDoesNotHave) {
   m.setDrawPage(1);
   GraphicsPresenter p(kittyCaps());
   const std::string first = p.frame(m);
-  EXPECT_NE(first.find("\x1b[5;5H\x1b[0;38;2;170;170;170;48;2;0;0;0mAB"), std::string::npos);
+  // Letters only: the picture beneath shows around them.
+  EXPECT_NE(first.find("\x1b[5;5H\x1b[0;38;2;170;170;170mAB"), std::string::npos);
   m.setShownPage(1);
   EXPECT_NE(p.frame(m).find("\x1b[0m\x1b[5;5H  "), std::string::npos);
 }
@@ -343,6 +350,57 @@ TEST(GraphicsPresenter, WholeFrameFunctionMatchesAFirstFrame) {
   m.setPixel(100, 100, 9);
   GraphicsPresenter p(sixelCaps());
   EXPECT_EQ(renderGraphicsFrame(m, sixelCaps()), p.frame(m));
+}
+
+// The PNG inside the kitty commands of a frame.
+std::string pngOfFrame(const std::string& frame) {
+  static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string payload;
+  for (size_t pos = frame.find("\x1b_Ga=t"); pos != std::string::npos; pos = frame.find("\x1b_G", pos)) {
+    const size_t semi = frame.find(';', pos);
+    const size_t end = frame.find("\x1b\\", pos);
+    payload += frame.substr(semi + 1, end - semi - 1);
+    const bool last = frame.compare(semi - 3, 3, "m=0") == 0;
+    pos = end;
+    if (last) break;
+  }
+  std::string out;
+  std::uint32_t acc = 0;
+  int bits = 0;
+  for (char c : payload) {
+    if (c == '=') break;
+    acc = acc << 6 | static_cast<std::uint32_t>(digits.find(c));
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>(acc >> bits & 0xFF);
+    }
+  }
+  return out;
+}
+
+TEST(GraphicsPresenter, KittyPngIsThePageWithItsTextCellsBlank) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setTextColours(12, 2);
+  for (int x = 0; x < 640; ++x) m.setPixel(x, 60, 12);  // through the text row 5 (y 56-69)
+  m.setPixel(639, 349, 9);
+  m.locate(5, 3);
+  m.print("dB");
+  TerminalCaps c = kittyCaps();
+  c.rows = 25;
+  c.window_height_px = 25 * 14;  // cells of the mode's own size: no scaling
+  GraphicsPresenter p(c);
+  const test::RgbImage img = test::decodePng(pngOfFrame(p.frame(m)));
+  ASSERT_EQ(img.width, 640);
+  ASSERT_EQ(img.height, 350);
+  EXPECT_EQ(img.at(0, 60), 0xFF5555u);
+  EXPECT_EQ(img.at(15, 60), 0xFF5555u);
+  EXPECT_EQ(img.at(16, 60), 0x00AA00u);  // the cells of "dB" (columns 3-4: x 16-31)
+  EXPECT_EQ(img.at(31, 60), 0x00AA00u);
+  EXPECT_EQ(img.at(32, 60), 0xFF5555u);
+  EXPECT_EQ(img.at(639, 349), 0x5555FFu);
+  EXPECT_EQ(img.at(100, 100), 0x00AA00u);
 }
 
 // ---------------------------------------------------------------- scaling

@@ -63,7 +63,7 @@ TEST(Kitty, ASmallImageIsOneCommand) {
 }
 
 TEST(Kitty, PlaceAndDelete) {
-  EXPECT_EQ(kittyPlace(102, 80, 25), "\x1b_Ga=p,i=102,p=1,c=80,r=25,z=-1073741825,C=1,q=2\x1b\\");
+  EXPECT_EQ(kittyPlace(102, 80, 25), "\x1b_Ga=p,i=102,p=1,c=80,r=25,z=-1,C=1,q=2\x1b\\");
   EXPECT_EQ(kittyDelete(101, false), "\x1b_Ga=d,d=i,i=101,q=2\x1b\\");
   EXPECT_EQ(kittyDelete(101, true), "\x1b_Ga=d,d=I,i=101,q=2\x1b\\");
 }

@@ -111,8 +111,10 @@ std::vector<OverlayCell> overlayCells(const std::vector<Cell>& text, const ModeI
   return out;
 }
 
-// Runs of text cells written over a pixel picture, and the blanks that take them away.
-void pixelOverlay(const std::vector<OverlayCell>& cells, const ScreenModel& model,
+// Runs of text cells written over a pixel picture, and the blanks that take them
+// away. With a background the cells cover the picture (sixel); without one the
+// picture shows around the letters (kitty, whose picture lies beneath the text).
+void pixelOverlay(const std::vector<OverlayCell>& cells, const ScreenModel& model, bool with_background,
                   std::string& overlay, std::string& erase) {
   const std::uint32_t bg = model.colourRgb(0);
   int next_row = -1, next_col = -1;
@@ -122,7 +124,8 @@ void pixelOverlay(const std::vector<OverlayCell>& cells, const ScreenModel& mode
       overlay += cursorTo(oc.row, oc.col);
       erase += cursorTo(oc.row, oc.col);
     }
-    const std::string s = sgr(model.colourRgb(oc.cell.fg & 15), bg, true);
+    const std::uint32_t fg = model.colourRgb(oc.cell.fg & 15);
+    const std::string s = with_background ? sgr(fg, bg, true) : "\x1b[0;" + rgbParams(38, fg) + "m";
     if (s != last_sgr) overlay += s;
     last_sgr = s;
     overlay += cp437Utf8(oc.cell.ch);
@@ -131,6 +134,25 @@ void pixelOverlay(const std::vector<OverlayCell>& cells, const ScreenModel& mode
     next_col = oc.col + 1;
   }
   if (!erase.empty()) erase = "\x1b[0m" + erase;
+}
+
+// The pixels with the cells of printed text blanked, so that the letters the
+// terminal draws over them are not doubled by the font's own pixels.
+std::vector<std::uint8_t> withoutTextCells(const std::vector<std::uint8_t>& pixels,
+                                           const std::vector<Cell>& text, const ModeInfo& mi) {
+  std::vector<std::uint8_t> out = pixels;
+  for (int r = 0; r < mi.text_rows; ++r) {
+    for (int c = 0; c < mi.text_cols; ++c) {
+      if (!showsText(text[static_cast<size_t>(r) * mi.text_cols + c].ch)) continue;
+      for (int y = r * mi.cell_height_px; y < (r + 1) * mi.cell_height_px && y < mi.height_px; ++y) {
+        const size_t row = static_cast<size_t>(y) * mi.width_px;
+        const int x0 = c * mi.cell_width_px;
+        const int x1 = std::min(x0 + mi.cell_width_px, mi.width_px);
+        if (x0 < x1) std::fill(out.begin() + static_cast<long>(row + x0), out.begin() + static_cast<long>(row + x1), 0);
+      }
+    }
+  }
+  return out;
 }
 
 // The braille picture with the text cells in place of braille cells, row by row.
@@ -429,12 +451,13 @@ bool GraphicsPresenter::refresh(PageCache& cache, int page, const ScreenModel& m
     cache.picture = brailleFrame(pixels, model, cells, g);
     return true;
   }
-  const std::vector<std::uint8_t> scaled =
-      scalePixels(pixels, model.widthPx(), model.heightPx(), g.width_px, g.height_px);
-  cache.picture = presentation_ == Presentation::Sixel
-                      ? encodeSixel(scaled, g.width_px, g.height_px, palette(model))
-                      : encodeIndexedPng(scaled, g.width_px, g.height_px, palette(model));
-  pixelOverlay(cells, model, cache.overlay, cache.erase);
+  const bool sixel = presentation_ == Presentation::Sixel;
+  const std::vector<std::uint8_t> scaled = scalePixels(
+      sixel ? pixels : withoutTextCells(pixels, text, model.info()), model.widthPx(), model.heightPx(),
+      g.width_px, g.height_px);
+  cache.picture = sixel ? encodeSixel(scaled, g.width_px, g.height_px, palette(model))
+                        : encodeIndexedPng(scaled, g.width_px, g.height_px, palette(model));
+  pixelOverlay(cells, model, sixel, cache.overlay, cache.erase);
   return true;
 }
 
@@ -451,12 +474,17 @@ std::string GraphicsPresenter::frame(const ScreenModel& model) {
     case Presentation::Braille:
       out += cache.picture;
       break;
-    case Presentation::Sixel:
+    case Presentation::Sixel: {
+      // A picture that reaches the window's last row would scroll the screen
+      // when the cursor moves on below it; sixel display mode keeps it still.
+      const bool fills_window = caps_.rows > 0 && cache.geometry.rows >= caps_.rows;
       out += shown_erase_;
-      out += "\x1b[1;1H";
+      out += fills_window ? "\x1b[?80h\x1b[1;1H" : "\x1b[1;1H";
       out += cache.picture;
+      if (fills_window) out += "\x1b[?80l";
       out += cache.overlay;
       break;
+    }
     case Presentation::Kitty: {
       const int id = kKittyImageId + page;
       if (!cache.in_terminal) {

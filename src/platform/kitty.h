@@ -15,14 +15,10 @@ std::string base64(std::string_view bytes);
 std::string kittyTransmitPng(std::string_view png, int image_id);
 
 // Shows image `image_id` at the cursor, stretched over cols x rows cells, beneath
-// the text and beneath every cell that has a background colour of its own. The
-// cursor does not move.
+// the text (z = -1). The cursor does not move.
 std::string kittyPlace(int image_id, int cols, int rows);
 
 // Takes the image's placements off the screen; with free_data the terminal also forgets the image.
 std::string kittyDelete(int image_id, bool free_data);
-
-// z-index below the cell backgrounds (kitty draws such images under non-default backgrounds).
-inline constexpr long kKittyUnderBackgrounds = -1073741825L;
 
 }  // namespace sv
