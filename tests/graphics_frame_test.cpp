@@ -86,11 +86,39 @@ TEST(CapsReplies, ATimeoutHandsOverWhatIsLeft) {
   EXPECT_FALSE(p.caps().answered);
 }
 
-TEST(CapsReplies, TheQueryAsksKittyThenTheCursorThenDa1) {
+TEST(CapsReplies, TheCursorAndDa1FirstThenKittyOnlyForLaterTerminals) {
   const std::string q = capsQueryBytes();
-  EXPECT_TRUE(q.starts_with("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"));
-  EXPECT_TRUE(q.ends_with("\x1b[c"));
   EXPECT_NE(q.find("\xe2\xa0\x80\x1b[6n"), std::string::npos);
+  EXPECT_TRUE(q.ends_with("\x1b[c"));
+  EXPECT_EQ(q.find("\x1b_G"), std::string::npos);
+  EXPECT_EQ(kittyQueryBytes(), "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c");
+  struct Case {
+    const char* answer;
+    bool kitty_query;
+  };
+  for (const Case& c : {Case{"\x1b[?1;2c", false},                        // tmux, screen
+                        Case{"\x1b[?6c", false},                          // linux console
+                        Case{"\x1b[?62;c", true},                         // kitty
+                        Case{"\x1b[?63;1;2;3;4;6;9;15;22;29c", true}}) {  // xterm -ti vt340
+    CapsReplyParser p;
+    p.feed(c.answer);
+    EXPECT_EQ(wantsKittyQuery(p.caps()), c.kitty_query) << c.answer + 1;
+  }
+}
+
+TEST(CapsReplies, TheSecondAnswerEndsTheKittyQuery) {
+  CapsReplyParser p;
+  p.feed("\x1b[1;2R\x1b[?62;22c");
+  ASSERT_TRUE(p.done());
+  EXPECT_FALSE(p.caps().kitty);
+  p.expectAnotherAnswer();
+  p.feed("x\x1b_Gi=31;OK\x1b\\");
+  EXPECT_FALSE(p.done());
+  p.feed("\x1b[?62;22c");
+  EXPECT_TRUE(p.done());
+  EXPECT_TRUE(p.caps().kitty);
+  EXPECT_TRUE(p.caps().unicode);
+  EXPECT_EQ(p.otherInput(), "x");
 }
 
 // ---------------------------------------------------------------- video probe

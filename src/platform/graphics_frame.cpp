@@ -281,7 +281,8 @@ void CapsReplyParser::scan() {
     if (final_byte == 'c' && params.starts_with("?")) {
       caps_.answered = true;
       const std::vector<int> attrs = splitNumbers(params.substr(1));
-      caps_.sixel = std::find(attrs.begin() + 1, attrs.end(), 4) != attrs.end();
+      caps_.terminal_class = attrs[0];
+      caps_.sixel = caps_.sixel || std::find(attrs.begin() + 1, attrs.end(), 4) != attrs.end();
       done_ = true;
     } else if (final_byte == 'R' && !cursor_reported_ && params.find(';') != std::string_view::npos &&
                isDigits(params.substr(0, params.find(';'))) &&
@@ -307,11 +308,11 @@ void CapsReplyParser::finish() {
   done_ = true;
 }
 
-std::string capsQueryBytes() {
-  return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-         "\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K"
-         "\x1b[c";
-}
+std::string capsQueryBytes() { return "\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K\x1b[c"; }
+
+std::string kittyQueryBytes() { return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c"; }
+
+bool wantsKittyQuery(const TerminalCaps& caps) { return caps.terminal_class >= 62; }
 
 void readWindowSize(int fd, TerminalCaps& caps) {
   winsize ws{};
@@ -324,32 +325,48 @@ void readWindowSize(int fd, TerminalCaps& caps) {
   caps.window_height_px = ws.ws_ypixel;
 }
 
+namespace {
+
+bool writeAll(int fd, const std::string& bytes) {
+  size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Feeds the parser until its DA1 answer comes or the time is up.
+void readAnswers(int in_fd, CapsReplyParser& parser) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+  char buf[256];
+  while (!parser.done()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return;
+    pollfd pfd{in_fd, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    const ssize_t n = ::read(in_fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    parser.feed(std::string_view(buf, static_cast<size_t>(n)));
+  }
+}
+
+}  // namespace
+
 TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input) {
   CapsReplyParser parser;
   readWindowSize(out_fd, parser.caps());
-  const std::string query = capsQueryBytes();
-  size_t written = 0;
-  while (written < query.size()) {
-    const ssize_t n = ::write(out_fd, query.data() + written, query.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  if (written == query.size()) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
-    char buf[256];
-    while (!parser.done()) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) break;
-      pollfd pfd{in_fd, POLLIN, 0};
-      const int ready = ::poll(&pfd, 1, static_cast<int>(left));
-      if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) break;
-      const ssize_t n = ::read(in_fd, buf, sizeof buf);
-      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (n <= 0) break;
-      parser.feed(std::string_view(buf, static_cast<size_t>(n)));
+  if (writeAll(out_fd, capsQueryBytes())) {
+    readAnswers(in_fd, parser);
+    if (parser.done() && wantsKittyQuery(parser.caps())) {
+      parser.expectAnotherAnswer();
+      if (writeAll(out_fd, kittyQueryBytes())) readAnswers(in_fd, parser);
     }
   }
   parser.finish();

@@ -15,6 +15,7 @@ struct TerminalCaps {
   bool kitty = false;     // kitty graphics protocol
   bool sixel = false;     // DA1 attribute 4
   bool answered = false;  // the terminal answered DA1 at all
+  int terminal_class = 0; // first number of the DA1 answer (62 and up: VT220 or later)
   bool unicode = false;   // a braille character moved the cursor by one column
   int window_width_px = 0;  // TIOCGWINSZ pixel size, 0 when unknown
   int window_height_px = 0;
@@ -29,6 +30,8 @@ class CapsReplyParser {
   void feed(std::string_view bytes);
   // The DA1 answer has come; nothing after it belongs to the query.
   bool done() const { return done_; }
+  // A second query follows: wait for its DA1 answer too.
+  void expectAnotherAnswer() { done_ = false; }
   // Ends the query (done or timed out): whatever is still held counts as input.
   void finish();
   const TerminalCaps& caps() const { return caps_; }
@@ -44,13 +47,18 @@ class CapsReplyParser {
   bool done_ = false;
 };
 
-// The query written at start-up: kitty graphics, a braille character followed
-// by a cursor position report (erased again), then DA1, which every terminal
-// answers last.
+// The query written first at start-up: a braille character followed by a cursor
+// position report (erased again), then DA1, which every terminal answers last.
 std::string capsQueryBytes();
 
+// The kitty graphics query, again closed by DA1. Sent only to terminals of the
+// VT220 class or later: tmux and screen, which answer as a VT100, would take it
+// for a title.
+std::string kittyQueryBytes();
+bool wantsKittyQuery(const TerminalCaps& caps);
+
 // Asks the terminal what it can show, reading the replies on `in_fd` (raw mode)
-// until the DA1 answer or about half a second. Keys typed during the query go to
+// until each DA1 answer or about half a second. Keys typed during the query go to
 // `other_input` when given (the keyboard should take them first), else they are lost.
 TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input = nullptr);
 
