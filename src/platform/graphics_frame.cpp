@@ -448,18 +448,18 @@ GraphicsPresenter::Geometry GraphicsPresenter::geometry(const ScreenModel& model
 
 bool GraphicsPresenter::refresh(PageCache& cache, int page, const ScreenModel& model) {
   const Geometry g = geometry(model);
-  const std::vector<std::uint8_t>& pixels = model.pagePixels(page);
-  const std::vector<Cell>& text = model.pageText(page);
-  if (cache.valid && cache.mode == model.mode() && cache.background == model.colourRgb(0) &&
-      cache.geometry == g && cache.pixels == pixels && cache.text == text) {
+  const std::uint64_t version = model.pageVersion(page);
+  if (cache.valid && cache.version == version && cache.mode == model.mode() &&
+      cache.background == model.colourRgb(0) && cache.geometry == g) {
     return false;
   }
+  const std::vector<std::uint8_t>& pixels = model.pagePixels(page);
+  const std::vector<Cell>& text = model.pageText(page);
   cache.valid = true;
+  cache.version = version;
   cache.mode = model.mode();
   cache.background = model.colourRgb(0);
   cache.geometry = g;
-  cache.pixels = pixels;
-  cache.text = text;
   cache.overlay.clear();
   cache.erase.clear();
   cache.in_terminal = false;
@@ -480,7 +480,8 @@ bool GraphicsPresenter::refresh(PageCache& cache, int page, const ScreenModel& m
 
 std::string GraphicsPresenter::frame(const ScreenModel& model) {
   if (!isGraphics(model.mode())) return {};
-  const int page = std::clamp(model.shownPage(), 0, static_cast<int>(pages_.size()) - 1);
+  const int page = model.shownPage();
+  if (page < 0 || page >= model.pageCount() || page >= static_cast<int>(pages_.size())) return {};
   PageCache& cache = pages_[static_cast<size_t>(page)];
   const bool changed = refresh(cache, page, model);
   if (!changed && page == shown_page_) return {};

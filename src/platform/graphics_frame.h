@@ -71,8 +71,8 @@ enum class Presentation { Kitty, Sixel, Braille };
 Presentation choosePresentation(const TerminalCaps& caps);
 
 // Shows graphics-mode screens in the terminal. Each page is encoded once per
-// change of its content; showing a page again (a page flip) writes bytes that
-// are ready. Only pixels and text decide: the cursor and the drawing page do not.
+// change of its content (the model's page stamp); showing a page again (a page
+// flip) writes bytes that are ready. The cursor and the drawing page do not count.
 class GraphicsPresenter {
  public:
   explicit GraphicsPresenter(const TerminalCaps& caps = {});
@@ -105,12 +105,12 @@ class GraphicsPresenter {
 
  private:
   struct PageCache {
+    // What the encoding was made of: the page's stamp, the mode, its background, the window.
     bool valid = false;
+    std::uint64_t version = 0;
     ScreenMode mode = ScreenMode::Text80;
     std::uint32_t background = 0;
     Geometry geometry;
-    std::vector<std::uint8_t> pixels;
-    std::vector<Cell> text;
     std::string picture;   // sixel, braille rows, or PNG
     std::string overlay;   // the text cells drawn over the picture
     std::string erase;     // the same cells blanked again

@@ -148,6 +148,8 @@ Field parseField(std::string_view m, size_t i) {
 }
 
 std::string formatField(const Field& f, double value) {
+  // Checked arithmetic keeps infinities away from the screen; this is a last guard.
+  if (!std::isfinite(value)) return "%";
   const bool negative = value < 0;
   const double a = std::fabs(value);
   // Fixed digits far beyond the field, then rounded on the decimal text.

@@ -3,7 +3,8 @@
 //
 //   sample_screen vga|ega|cga|herc|flip [seconds]
 //
-// "flip" shows two pages of the 640x350 mode in turn. The picture stays for the
+// vga, ega, cga and herc show the program's response graph of a sample design
+// for that display type; "flip" shows two pages of the 640x350 mode in turn. The picture stays for the
 // given seconds (default 5) or until a key is pressed.
 
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,11 +20,11 @@
 #include <string>
 
 #include "platform/graphics_frame.h"
+#include "real_graph.h"
 #include "sample_graph.h"
 
 namespace {
 
-using sample::drawGraph;
 using sample::drawPages;
 using sv::ScreenMode;
 using sv::ScreenModel;
@@ -65,14 +67,10 @@ int main(int argc, char** argv) {
   ScreenModel m;
   if (what == "flip") {
     drawPages(m);
-  } else if (what == "ega") {
-    drawGraph(m, ScreenMode::Color640x350, true);
-  } else if (what == "cga") {
-    drawGraph(m, ScreenMode::Mono640x200, false);
-  } else if (what == "herc") {
-    drawGraph(m, ScreenMode::Mono720x348, false);
   } else {
-    drawGraph(m, ScreenMode::Color640x480, true);
+    std::string type = what;
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    m = sample::responseGraphScreen(type.c_str());
   }
   sv::GraphicsPresenter presenter(caps);
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
