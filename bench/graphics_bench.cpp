@@ -80,7 +80,8 @@ const int registered = [] {
       if (std::string(kind) == "braille" && w.cell_w != 8) continue;  // no pixels involved
       const TerminalCaps caps = windowCaps(kind, w.cell_w, w.cell_h);
       for (const Screen& s : screens) {
-        const std::string name = std::string("FirstFrame/") + kind + "/" + s.name + "/cells" + w.name;
+        const std::string name =
+            std::string("FirstFrame/") + kind + "/" + s.name + "/cells" + w.name;
         benchmark::RegisterBenchmark(name.c_str(), firstFrame, std::cref(s.model), caps)
             ->Unit(benchmark::kMillisecond);
       }

@@ -10,8 +10,12 @@ struct Pattern {
   int cols, rows;
   std::vector<std::uint8_t> px;
   Pattern(int c, int r) : cols(c), rows(r), px(static_cast<size_t>(c) * 2 * r * 4, 0) {}
-  void set(int x, int y, int colour) { px[static_cast<size_t>(y) * cols * 2 + x] = static_cast<std::uint8_t>(colour); }
-  std::vector<BrailleCell> cells() const { return brailleCells(px, cols * 2, rows * 4, cols, rows); }
+  void set(int x, int y, int colour) {
+    px[static_cast<size_t>(y) * cols * 2 + x] = static_cast<std::uint8_t>(colour);
+  }
+  std::vector<BrailleCell> cells() const {
+    return brailleCells(px, cols * 2, rows * 4, cols, rows);
+  }
 };
 
 TEST(Braille, EachDotHasItsUnicodeBit) {
@@ -54,9 +58,9 @@ TEST(Braille, ADotIsLitByAnyPixelInItsBox) {
   // 640 x 350 over 80 x 25 cells: a dot is 4 pixels wide and 3 or 4 high.
   const int w = 640, h = 350;
   std::vector<std::uint8_t> px(static_cast<size_t>(w) * h, 0);
-  px[static_cast<size_t>(2) * w + 7] = 15;        // cell (0, 0), dot column 1, row 0 (y 0-2)
-  px[static_cast<size_t>(349) * w + 639] = 15;    // the very last pixel: the last dot
-  px[static_cast<size_t>(174) * w + 320] = 15;    // y 174 lies in dot row 49 = cell row 12, dot 1
+  px[static_cast<size_t>(2) * w + 7] = 15;      // cell (0, 0), dot column 1, row 0 (y 0-2)
+  px[static_cast<size_t>(349) * w + 639] = 15;  // the very last pixel: the last dot
+  px[static_cast<size_t>(174) * w + 320] = 15;  // y 174 lies in dot row 49 = cell row 12, dot 1
   const std::vector<BrailleCell> cells = brailleCells(px, w, h, 80, 25);
   EXPECT_EQ(cells[0], (BrailleCell{0x08, 15}));
   EXPECT_EQ(cells[24 * 80 + 79], (BrailleCell{0x80, 15}));

@@ -204,7 +204,7 @@ TEST(GraphicsPresenter, BrailleShowsDotsAndTextCellsInTheirPlaces) {
   GraphicsPresenter p(brailleCaps());
   ASSERT_EQ(p.presentation(), Presentation::Braille);
   const std::string f = p.frame(m);
-  EXPECT_TRUE(f.starts_with("\x1b[0m\x1b[2J"));
+  EXPECT_TRUE(f.starts_with("\x1b[0;40m\x1b[2J"));  // black around the picture
   const std::string row1 = frameRow(f, 1);
   EXPECT_TRUE(row1.starts_with("\u2847 ")) << row1;
   EXPECT_EQ(frameRow(f, 2), "  Hz" + std::string(76, ' '));
@@ -258,7 +258,7 @@ TEST(GraphicsPresenter, PageFlipsWriteTheSameReadyBytes) {
     const std::string b2 = p.frame(m);
     EXPECT_NE(a, b1);
     EXPECT_EQ(b1, b2);
-    EXPECT_FALSE(b1.starts_with("\x1b[0m\x1b[2J"));  // no blank screen between pictures
+    EXPECT_EQ(b1.find("\x1b[2J"), std::string::npos);  // no blank screen between pictures
   }
 }
 
@@ -291,7 +291,8 @@ TEST(GraphicsPresenter, SixelOfTheCellAreaThenTheTextInExactColours) {
   EXPECT_NE(f.find("\x1b[1;1H\x1bP0;1;0q\"1;1;720;540"), std::string::npos);  // 80 x 30 cells
   EXPECT_NE(f.find("#0;2;67;67;0"), std::string::npos);
   // The blank before "20" lets the picture show; the digits are written over it.
-  EXPECT_NE(f.find("\x1b\\\x1b[23;12H\x1b[0;38;2;255;255;255;48;2;170;170;0m20"), std::string::npos);
+  EXPECT_NE(f.find("\x1b\\\x1b[23;12H\x1b[0;38;2;255;255;255;48;2;170;170;0m20"),
+            std::string::npos);
 }
 
 TEST(GraphicsPresenter, SixelScalesToAWindowSmallerThanTheMode) {
@@ -382,9 +383,11 @@ TEST(GraphicsPresenter, WholeFrameFunctionMatchesAFirstFrame) {
 
 // The PNG inside the kitty commands of a frame.
 std::string pngOfFrame(const std::string& frame) {
-  static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const std::string digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string payload;
-  for (size_t pos = frame.find("\x1b_Ga=t"); pos != std::string::npos; pos = frame.find("\x1b_G", pos)) {
+  for (size_t pos = frame.find("\x1b_Ga=t"); pos != std::string::npos;
+       pos = frame.find("\x1b_G", pos)) {
     const size_t semi = frame.find(';', pos);
     const size_t end = frame.find("\x1b\\", pos);
     payload += frame.substr(semi + 1, end - semi - 1);

@@ -21,15 +21,18 @@ TEST(PngEncode, IndexedPixelsDecodeBackAtEveryBitDepth) {
   for (int colours : {2, 3, 16, 17}) {
     SCOPED_TRACE(colours);
     std::vector<std::uint32_t> palette;
-    for (int i = 0; i < colours; ++i) palette.push_back(static_cast<std::uint32_t>(i * 0x0B0A09 + 0x102030));
+    for (int i = 0; i < colours; ++i)
+      palette.push_back(static_cast<std::uint32_t>(i * 0x0B0A09 + 0x102030));
     const int w = 13, h = 7;  // rows that end inside a byte
     std::vector<std::uint8_t> idx(w * h);
-    for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<std::uint8_t>((i * 7 + i / w) % colours);
+    for (size_t i = 0; i < idx.size(); ++i)
+      idx[i] = static_cast<std::uint8_t>((i * 7 + i / w) % colours);
     const test::RgbImage back = test::decodePng(encodeIndexedPng(idx, w, h, palette));
     ASSERT_EQ(back.width, w);
     ASSERT_EQ(back.height, h);
     for (int y = 0; y < h; ++y) {
-      for (int x = 0; x < w; ++x) EXPECT_EQ(back.at(x, y), palette[idx[y * w + x]]) << x << "," << y;
+      for (int x = 0; x < w; ++x)
+        EXPECT_EQ(back.at(x, y), palette[idx[y * w + x]]) << x << "," << y;
     }
   }
 }

@@ -18,7 +18,7 @@ constexpr std::uint8_t kUnpainted = 255;
 struct DecodedSixel {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> registers;  // register of each pixel, kUnpainted where none
+  std::vector<std::uint8_t> registers;        // register of each pixel, kUnpainted where none
   std::map<int, std::array<int, 3>> palette;  // register -> r, g, b in percent
   std::string error;
 };
@@ -108,7 +108,8 @@ const std::vector<std::uint32_t> kPalette16 = {
 std::vector<std::uint8_t> graphPixels(int w, int h) {
   std::vector<std::uint8_t> px(static_cast<size_t>(w) * h, 0);
   auto set = [&](int x, int y, int c) {
-    if (x >= 0 && y >= 0 && x < w && y < h) px[static_cast<size_t>(y) * w + x] = static_cast<std::uint8_t>(c);
+    if (x >= 0 && y >= 0 && x < w && y < h)
+      px[static_cast<size_t>(y) * w + x] = static_cast<std::uint8_t>(c);
   };
   for (int x = 100; x < w - 100; ++x) {
     set(x, 30, 15);
@@ -121,7 +122,8 @@ std::vector<std::uint8_t> graphPixels(int w, int h) {
       if (y % 2 == 0) set(100 + g * (w - 200) / 9, y, 15);
     }
   }
-  for (int x = 100; x < w - 100; ++x) set(x, 30 + (h - 90) * (x - 100) / (w - 200) / 2 + (x % 37) / 6, 14);
+  for (int x = 100; x < w - 100; ++x)
+    set(x, 30 + (h - 90) * (x - 100) / (w - 200) / 2 + (x % 37) / 6, 14);
   for (int ch = 0; ch < 60; ++ch) {
     for (int dy = 0; dy < 12; ++dy) {
       for (int dx = 0; dx < 7; ++dx) {
@@ -144,7 +146,8 @@ TEST(Sixel, SmallImageDecodesToItsPixels) {
 }
 
 TEST(Sixel, PaletteIsTheFixedColoursInPercent) {
-  const DecodedSixel d = decodeSixel(encodeSixel(std::vector<std::uint8_t>(6, 0), 1, 6, kPalette16));
+  const DecodedSixel d =
+      decodeSixel(encodeSixel(std::vector<std::uint8_t>(6, 0), 1, 6, kPalette16));
   ASSERT_EQ(d.palette.size(), 16u);
   EXPECT_EQ(d.palette.at(1), (std::array<int, 3>{0, 0, 67}));
   EXPECT_EQ(d.palette.at(6), (std::array<int, 3>{67, 33, 0}));
@@ -181,7 +184,8 @@ TEST(Sixel, NothingForImpossibleSizes) {
 
 // libsixel's decoder (Debian package libsixel-bin) agrees on every pixel.
 TEST(Sixel, Sixel2pngReadsTheSameColours) {
-  if (std::system("command -v sixel2png >/dev/null 2>&1") != 0) GTEST_SKIP() << "sixel2png not installed";
+  if (std::system("command -v sixel2png >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "sixel2png not installed";
   const int w = 64, h = 50;
   std::vector<std::uint8_t> px = graphPixels(w, h);
   for (int i = 0; i < 16; ++i) px[static_cast<size_t>(i) * 3] = static_cast<std::uint8_t>(i);
@@ -199,8 +203,10 @@ TEST(Sixel, Sixel2pngReadsTheSameColours) {
       const std::uint32_t want = kPalette16[px[static_cast<size_t>(y) * w + x]];
       const std::uint32_t got = img.at(x, y);
       for (int shift : {16, 8, 0}) {
-        const int diff = static_cast<int>(want >> shift & 0xFF) - static_cast<int>(got >> shift & 0xFF);
-        ASSERT_LE(std::abs(diff), 3) << x << "," << y << std::hex << " want " << want << " got " << got;
+        const int diff =
+            static_cast<int>(want >> shift & 0xFF) - static_cast<int>(got >> shift & 0xFF);
+        ASSERT_LE(std::abs(diff), 3)
+            << x << "," << y << std::hex << " want " << want << " got " << got;
       }
     }
   }

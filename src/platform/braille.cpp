@@ -11,7 +11,9 @@ namespace {
 constexpr std::uint8_t kDotBit[2][4] = {{0x01, 0x02, 0x04, 0x40}, {0x08, 0x10, 0x20, 0x80}};
 
 // First pixel of box i when n boxes share `size` pixels.
-int boxStart(int i, int n, int size) { return static_cast<int>(static_cast<long>(i) * size / n); }
+int boxStart(int i, int n, int size) {
+  return static_cast<int>(static_cast<long>(i) * size / n);
+}
 
 }  // namespace
 

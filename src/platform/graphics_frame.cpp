@@ -68,7 +68,8 @@ std::string sgr(std::uint32_t fg, std::uint32_t bg, bool exact) {
       for (int i = 0; i < 16; ++i) {
         if (kDosRgb[i] != rgb) continue;
         const int ansi = kDosToAnsi[i];
-        return std::to_string((foreground ? (ansi < 8 ? 30 : 90) : (ansi < 8 ? 40 : 100)) + ansi % 8);
+        return std::to_string((foreground ? (ansi < 8 ? 30 : 90) : (ansi < 8 ? 40 : 100)) +
+                              ansi % 8);
       }
     }
     return rgbParams(foreground ? 38 : 48, rgb);
@@ -88,7 +89,9 @@ std::vector<std::uint32_t> palette(const ScreenModel& model) {
 
 // ---------------------------------------------------------------- text grid
 
-bool showsText(std::uint8_t ch) { return ch != ' ' && ch != 0 && ch != 0xFF; }
+bool showsText(std::uint8_t ch) {
+  return ch != ' ' && ch != 0 && ch != 0xFF;
+}
 
 struct OverlayCell {
   int row;  // 1-based cell of the picture's grid
@@ -114,8 +117,8 @@ std::vector<OverlayCell> overlayCells(const std::vector<Cell>& text, const ModeI
 // Runs of text cells written over a pixel picture, and the blanks that take them
 // away. With a background the cells cover the picture (sixel); without one the
 // picture shows around the letters (kitty, whose picture lies beneath the text).
-void pixelOverlay(const std::vector<OverlayCell>& cells, const ScreenModel& model, bool with_background,
-                  std::string& overlay, std::string& erase) {
+void pixelOverlay(const std::vector<OverlayCell>& cells, const ScreenModel& model,
+                  bool with_background, std::string& overlay, std::string& erase) {
   const std::uint32_t bg = model.colourRgb(0);
   int next_row = -1, next_col = -1;
   std::string last_sgr;
@@ -144,11 +147,14 @@ std::vector<std::uint8_t> withoutTextCells(const std::vector<std::uint8_t>& pixe
   for (int r = 0; r < mi.text_rows; ++r) {
     for (int c = 0; c < mi.text_cols; ++c) {
       if (!showsText(text[static_cast<size_t>(r) * mi.text_cols + c].ch)) continue;
-      for (int y = r * mi.cell_height_px; y < (r + 1) * mi.cell_height_px && y < mi.height_px; ++y) {
+      for (int y = r * mi.cell_height_px; y < (r + 1) * mi.cell_height_px && y < mi.height_px;
+           ++y) {
         const size_t row = static_cast<size_t>(y) * mi.width_px;
         const int x0 = c * mi.cell_width_px;
         const int x1 = std::min(x0 + mi.cell_width_px, mi.width_px);
-        if (x0 < x1) std::fill(out.begin() + static_cast<long>(row + x0), out.begin() + static_cast<long>(row + x1), 0);
+        if (x0 < x1)
+          std::fill(out.begin() + static_cast<long>(row + x0),
+                    out.begin() + static_cast<long>(row + x1), 0);
       }
     }
   }
@@ -157,8 +163,10 @@ std::vector<std::uint8_t> withoutTextCells(const std::vector<std::uint8_t>& pixe
 
 // The braille picture with the text cells in place of braille cells, row by row.
 std::string brailleFrame(const std::vector<std::uint8_t>& pixels, const ScreenModel& model,
-                         const std::vector<OverlayCell>& text, const GraphicsPresenter::Geometry& g) {
-  const std::vector<BrailleCell> cells = brailleCells(pixels, model.widthPx(), model.heightPx(), g.cols, g.rows);
+                         const std::vector<OverlayCell>& text,
+                         const GraphicsPresenter::Geometry& g) {
+  const std::vector<BrailleCell> cells =
+      brailleCells(pixels, model.widthPx(), model.heightPx(), g.cols, g.rows);
   std::vector<const Cell*> over(cells.size(), nullptr);
   for (const OverlayCell& oc : text) {
     over[static_cast<size_t>(oc.row - 1) * g.cols + (oc.col - 1)] = &oc.cell;
@@ -265,7 +273,8 @@ void CapsReplyParser::scan() {
       const size_t end = pending_.find("\x1b\\", i + 2);
       if (end == std::string::npos) break;
       const std::string_view body(pending_.data() + i + 2, end - i - 2);
-      if (body.starts_with("Gi=31") && body.find(";OK") != std::string_view::npos) caps_.kitty = true;
+      if (body.starts_with("Gi=31") && body.find(";OK") != std::string_view::npos)
+        caps_.kitty = true;
       i = end + 2;
       continue;
     }
@@ -284,7 +293,8 @@ void CapsReplyParser::scan() {
       caps_.terminal_class = attrs[0];
       caps_.sixel = caps_.sixel || std::find(attrs.begin() + 1, attrs.end(), 4) != attrs.end();
       done_ = true;
-    } else if (final_byte == 'R' && !cursor_reported_ && params.find(';') != std::string_view::npos &&
+    } else if (final_byte == 'R' && !cursor_reported_ &&
+               params.find(';') != std::string_view::npos &&
                isDigits(params.substr(0, params.find(';'))) &&
                isDigits(params.substr(params.find(';') + 1))) {
       // The braille character was drawn at column 1: one column further means Unicode.
@@ -308,11 +318,17 @@ void CapsReplyParser::finish() {
   done_ = true;
 }
 
-std::string capsQueryBytes() { return "\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K\x1b[c"; }
+std::string capsQueryBytes() {
+  return "\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K\x1b[c";
+}
 
-std::string kittyQueryBytes() { return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c"; }
+std::string kittyQueryBytes() {
+  return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+}
 
-bool wantsKittyQuery(const TerminalCaps& caps) { return caps.terminal_class >= 62; }
+bool wantsKittyQuery(const TerminalCaps& caps) {
+  return caps.terminal_class >= 62;
+}
 
 void readWindowSize(int fd, TerminalCaps& caps) {
   winsize ws{};
@@ -344,7 +360,8 @@ void readAnswers(int in_fd, CapsReplyParser& parser) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
   char buf[256];
   while (!parser.done()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return;
     pollfd pfd{in_fd, POLLIN, 0};
     const int ready = ::poll(&pfd, 1, static_cast<int>(left));
@@ -385,13 +402,16 @@ Presentation choosePresentation(const TerminalCaps& caps) {
 std::vector<std::uint8_t> scalePixels(const std::vector<std::uint8_t>& pixels, int width,
                                       int height, int to_width, int to_height) {
   if (to_width == width && to_height == height) return pixels;
-  std::vector<std::uint8_t> out(static_cast<size_t>(std::max(to_width, 0)) * std::max(to_height, 0), 0);
+  std::vector<std::uint8_t> out(static_cast<size_t>(std::max(to_width, 0)) * std::max(to_height, 0),
+                                0);
   if (width <= 0 || height <= 0 || to_width <= 0 || to_height <= 0) return out;
   std::vector<int> x0(static_cast<size_t>(to_width) + 1);
-  for (int x = 0; x <= to_width; ++x) x0[static_cast<size_t>(x)] = static_cast<int>(static_cast<long>(x) * width / to_width);
+  for (int x = 0; x <= to_width; ++x)
+    x0[static_cast<size_t>(x)] = static_cast<int>(static_cast<long>(x) * width / to_width);
   for (int y = 0; y < to_height; ++y) {
     const int ya = static_cast<int>(static_cast<long>(y) * height / to_height);
-    const int yb = std::max(ya + 1, static_cast<int>(static_cast<long>(y + 1) * height / to_height));
+    const int yb =
+        std::max(ya + 1, static_cast<int>(static_cast<long>(y + 1) * height / to_height));
     std::uint8_t* dst = out.data() + static_cast<size_t>(y) * to_width;
     for (int sy = ya; sy < yb; ++sy) {
       const std::uint8_t* src = pixels.data() + static_cast<size_t>(sy) * width;
@@ -469,9 +489,9 @@ bool GraphicsPresenter::refresh(PageCache& cache, int page, const ScreenModel& m
     return true;
   }
   const bool sixel = presentation_ == Presentation::Sixel;
-  const std::vector<std::uint8_t> scaled = scalePixels(
-      sixel ? pixels : withoutTextCells(pixels, text, model.info()), model.widthPx(), model.heightPx(),
-      g.width_px, g.height_px);
+  const std::vector<std::uint8_t> scaled =
+      scalePixels(sixel ? pixels : withoutTextCells(pixels, text, model.info()), model.widthPx(),
+                  model.heightPx(), g.width_px, g.height_px);
   cache.picture = sixel ? encodeSixel(scaled, g.width_px, g.height_px, palette(model))
                         : encodeIndexedPng(scaled, g.width_px, g.height_px, palette(model));
   pixelOverlay(cells, model, sixel, cache.overlay, cache.erase);
@@ -487,7 +507,11 @@ std::string GraphicsPresenter::frame(const ScreenModel& model) {
   if (!changed && page == shown_page_) return {};
 
   std::string out;
-  if (clear_first_) out += "\x1b[0m\x1b[2J";
+  // The window around the picture is black, as the border of the graphics modes was.
+  if (clear_first_) {
+    out +=
+        presentation_ == Presentation::Braille ? "\x1b[0;40m\x1b[2J" : "\x1b[0;48;2;0;0;0m\x1b[2J";
+  }
   switch (presentation_) {
     case Presentation::Braille:
       out += cache.picture;
@@ -513,7 +537,8 @@ std::string GraphicsPresenter::frame(const ScreenModel& model) {
       out += "\x1b[1;1H";
       out += kittyPlace(id, cache.geometry.cols, cache.geometry.rows);
       // The other page's placement goes only now that this one covers it.
-      if (shown_page_ >= 0 && shown_page_ != page) out += kittyDelete(kKittyImageId + shown_page_, false);
+      if (shown_page_ >= 0 && shown_page_ != page)
+        out += kittyDelete(kKittyImageId + shown_page_, false);
       out += cache.overlay;
       break;
     }

@@ -12,11 +12,11 @@ namespace sv {
 
 // What the terminal told us at start-up about showing pixels.
 struct TerminalCaps {
-  bool kitty = false;     // kitty graphics protocol
-  bool sixel = false;     // DA1 attribute 4
-  bool answered = false;  // the terminal answered DA1 at all
-  int terminal_class = 0; // first number of the DA1 answer (62 and up: VT220 or later)
-  bool unicode = false;   // a braille character moved the cursor by one column
+  bool kitty = false;       // kitty graphics protocol
+  bool sixel = false;       // DA1 attribute 4
+  bool answered = false;    // the terminal answered DA1 at all
+  int terminal_class = 0;   // first number of the DA1 answer (62 and up: VT220 or later)
+  bool unicode = false;     // a braille character moved the cursor by one column
   int window_width_px = 0;  // TIOCGWINSZ pixel size, 0 when unknown
   int window_height_px = 0;
   int cols = 80;  // window size in cells
@@ -111,9 +111,9 @@ class GraphicsPresenter {
     ScreenMode mode = ScreenMode::Text80;
     std::uint32_t background = 0;
     Geometry geometry;
-    std::string picture;   // sixel, braille rows, or PNG
-    std::string overlay;   // the text cells drawn over the picture
-    std::string erase;     // the same cells blanked again
+    std::string picture;       // sixel, braille rows, or PNG
+    std::string overlay;       // the text cells drawn over the picture
+    std::string erase;         // the same cells blanked again
     bool in_terminal = false;  // kitty: the terminal holds this page's image
   };
   bool refresh(PageCache& cache, int page, const ScreenModel& model);
@@ -121,8 +121,8 @@ class GraphicsPresenter {
   TerminalCaps caps_;
   Presentation presentation_ = Presentation::Braille;
   std::array<PageCache, 2> pages_;
-  int shown_page_ = -1;         // the page the terminal shows, -1 for none of ours
-  std::string shown_erase_;     // blanks the text cells now on screen
+  int shown_page_ = -1;      // the page the terminal shows, -1 for none of ours
+  std::string shown_erase_;  // blanks the text cells now on screen
   bool clear_first_ = true;
 };
 

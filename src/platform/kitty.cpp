@@ -6,7 +6,8 @@
 namespace sv {
 
 std::string base64(std::string_view bytes) {
-  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   size_t i = 0;
@@ -56,8 +57,8 @@ std::string kittyPlace(int image_id, int cols, int rows) {
 }
 
 std::string kittyDelete(int image_id, bool free_data) {
-  return std::string("\x1b_Ga=d,d=") + (free_data ? "I" : "i") + ",i=" +
-         std::to_string(image_id) + ",q=2\x1b\\";
+  return std::string("\x1b_Ga=d,d=") + (free_data ? "I" : "i") + ",i=" + std::to_string(image_id) +
+         ",q=2\x1b\\";
 }
 
 }  // namespace sv

@@ -66,7 +66,10 @@ std::string encodeIndexedPng(const std::vector<std::uint8_t>& indices, int width
       indices.size() < static_cast<size_t>(width) * height) {
     return {};
   }
-  const int bit_depth = palette.size() <= 2 ? 1 : palette.size() <= 4 ? 2 : palette.size() <= 16 ? 4 : 8;
+  const int bit_depth = palette.size() <= 2    ? 1
+                        : palette.size() <= 4  ? 2
+                        : palette.size() <= 16 ? 4
+                                               : 8;
   const int per_byte = 8 / bit_depth;
   const size_t stride = (static_cast<size_t>(width) + per_byte - 1) / per_byte;
   std::vector<png_byte> packed(stride * static_cast<size_t>(height), 0);

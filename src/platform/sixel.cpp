@@ -17,7 +17,9 @@ void putRun(std::string& out, char ch, int count) {
   }
 }
 
-int percent(std::uint32_t channel) { return static_cast<int>((channel * 100 + 127) / 255); }
+int percent(std::uint32_t channel) {
+  return static_cast<int>((channel * 100 + 127) / 255);
+}
 
 }  // namespace
 

@@ -8,14 +8,26 @@ namespace sv {
 
 namespace {
 
-bool showsVga(const TerminalCaps& caps) { return caps.kitty || caps.sixel || (caps.answered && caps.unicode); }
+bool showsVga(const TerminalCaps& caps) {
+  return caps.kitty || caps.sixel || (caps.answered && caps.unicode);
+}
 
 }  // namespace
 
-std::uint16_t TerminalVideoProbe::vgaStateQuery() { return showsVga(caps_) ? 0x001B : 0; }
-std::uint16_t TerminalVideoProbe::equipmentList() { return 0x10; }
-std::uint16_t TerminalVideoProbe::currentVideoMode() { return 3; }
-std::uint8_t TerminalVideoProbe::egaInfoByte() { return 0; }
-std::uint8_t TerminalVideoProbe::monoStatus() { return 0; }
+std::uint16_t TerminalVideoProbe::vgaStateQuery() {
+  return showsVga(caps_) ? 0x001B : 0;
+}
+std::uint16_t TerminalVideoProbe::equipmentList() {
+  return 0x10;
+}
+std::uint16_t TerminalVideoProbe::currentVideoMode() {
+  return 3;
+}
+std::uint8_t TerminalVideoProbe::egaInfoByte() {
+  return 0;
+}
+std::uint8_t TerminalVideoProbe::monoStatus() {
+  return 0;
+}
 
 }  // namespace sv

@@ -62,7 +62,9 @@ inline void drawGraph(ScreenModel& m, ScreenMode mode, bool colour) {
   const double ytop = mode == ScreenMode::Color640x480 ? 12 : 10;
   const double ybot = mode == ScreenMode::Color640x480 ? 770 : 640;
   auto px = [&](double x) { return static_cast<int>(std::lround(x * (m.widthPx() - 1) / 1000.0)); };
-  auto py = [&](double y) { return static_cast<int>(std::lround((y - ytop) * (m.heightPx() - 1) / (ybot - ytop))); };
+  auto py = [&](double y) {
+    return static_cast<int>(std::lround((y - ytop) * (m.heightPx() - 1) / (ybot - ytop)));
+  };
   line(m, px(150), py(50), px(850), py(50));
   line(m, px(850), py(50), px(850), py(550));
   line(m, px(850), py(550), px(150), py(550));
@@ -78,7 +80,9 @@ inline void drawGraph(ScreenModel& m, ScreenMode mode, bool colour) {
   for (int i = 1; i <= 4; ++i) printAt(m, 6 + 4 * i, 72, "-" + std::to_string(10 * i));
   if (colour) m.setTextColours(14, 1);
   // A closed box's curve: -12 dB per octave below 50 Hz, flat above.
-  auto level = [](double f) { return 10 * std::log10(std::pow(f / 50, 4) / (1 + std::pow(f / 50, 4))); };
+  auto level = [](double f) {
+    return 10 * std::log10(std::pow(f / 50, 4) / (1 + std::pow(f / 50, 4)));
+  };
   for (int f = 20; f <= 198; f += 2) {
     auto x = [&](double fr) { return px(std::round(150 + 700 * std::log10(fr / 20))); };
     line(m, x(f), py(150 - 10 * level(f)), x(f + 2), py(150 - 10 * level(f + 2)));

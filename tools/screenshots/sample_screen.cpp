@@ -4,8 +4,8 @@
 //   sample_screen vga|ega|cga|herc|flip [seconds]
 //
 // vga, ega, cga and herc show the program's response graph of a sample design
-// for that display type; "flip" shows two pages of the 640x350 mode in turn. The picture stays for the
-// given seconds (default 5) or until a key is pressed.
+// for that display type; "flip" shows two pages of the 640x350 mode in turn. The picture stays for
+// the given seconds (default 5) or until a key is pressed.
 
 #include <fcntl.h>
 #include <poll.h>
