@@ -536,9 +536,12 @@ std::string GraphicsPresenter::frame(const ScreenModel& model) {
       out += shown_erase_;
       out += "\x1b[1;1H";
       out += kittyPlace(id, cache.geometry.cols, cache.geometry.rows);
-      // The other page's placement goes only now that this one covers it.
-      if (shown_page_ >= 0 && shown_page_ != page)
-        out += kittyDelete(kKittyImageId + shown_page_, false);
+      // The other page's placement goes only now that this one covers it (also
+      // after a resize, when what the terminal shows is no longer known).
+      for (int other = 0; other < static_cast<int>(pages_.size()); ++other) {
+        if (other != page && pages_[static_cast<size_t>(other)].in_terminal)
+          out += kittyDelete(kKittyImageId + other, false);
+      }
       out += cache.overlay;
       break;
     }

@@ -2,7 +2,7 @@
 # Screenshots of the graphics presenters, for a person to look at:
 #   xterm -ti vt340 (sixel) and kitty (kitty graphics) under Xvfb, tmux (braille)
 #   as text and, inside xterm, as a picture.
-# Needs the Debian packages xvfb xterm kitty imagemagick fonts-dejavu-core tmux.
+# Needs the Debian packages xvfb x11-utils xterm kitty imagemagick fonts-dejavu-core tmux.
 # Writes PNG and text files to build/shots/ (or the folder given as $1).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
