@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
   writeAll(tty, "\x1b[?25h\x1b[?1049l");
   ::tcsetattr(tty, TCSANOW, &saved);
   const char* names[] = {"kitty", "sixel", "braille"};
-  std::printf("shown as %s (window %dx%d cells, %dx%d pixels)\n",
+  std::printf("shown as %s (window %dx%d cells, %dx%d pixels; DA1 class %d, unicode %s)\n",
               names[static_cast<int>(presenter.presentation())], caps.cols, caps.rows,
-              caps.window_width_px, caps.window_height_px);
+              caps.window_width_px, caps.window_height_px, caps.terminal_class,
+              caps.unicode ? "yes" : "no");
   return 0;
 }
