@@ -83,6 +83,14 @@ TEST(CapsReplies, RepliesSplitAnywhereAreStillRead) {
   }
 }
 
+TEST(CapsReplies, CellSizeFromItsReport) {
+  CapsReplyParser p;
+  p.feed("\x1b[6;18;9t\x1b[1;5t\x1b[?63;4c");
+  EXPECT_EQ(p.caps().cell_height_px, 18);
+  EXPECT_EQ(p.caps().cell_width_px, 9);
+  EXPECT_EQ(p.otherInput(), "\x1b[1;5t");  // not a report of the cell size
+}
+
 TEST(CapsReplies, ATimeoutHandsOverWhatIsLeft) {
   CapsReplyParser p;
   p.feed("a\x1b");
@@ -314,6 +322,18 @@ TEST(GraphicsPresenter, SixelScalesToAWindowSmallerThanTheMode) {
   // All 30 rows of the window: the picture must not scroll the screen.
   EXPECT_NE(f.find("\x1b[?80h\x1b[1;1H\x1bP"), std::string::npos);
   EXPECT_NE(f.find("\x1b\\\x1b[?80l"), std::string::npos);
+}
+
+TEST(GraphicsPresenter, CellSizeReportStandsInForTheWindowsPixels) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  TerminalCaps c = sixelCaps();
+  c.window_width_px = c.window_height_px = 0;
+  c.cell_width_px = 10;
+  c.cell_height_px = 20;
+  EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;800;500"), std::string::npos);
+  c.cell_width_px = c.cell_height_px = 0;  // nothing known: the mode's own size
+  EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;640;350"), std::string::npos);
 }
 
 TEST(GraphicsPresenter, KittySendsEachPageOnceAndMovesThePlacement) {

@@ -300,6 +300,12 @@ void CapsReplyParser::scan() {
       // The braille character was drawn at column 1: one column further means Unicode.
       cursor_reported_ = true;
       caps_.unicode = splitNumbers(params)[1] == 2;
+    } else if (final_byte == 't' && params.starts_with("6;")) {
+      const std::vector<int> size = splitNumbers(params);
+      if (size.size() == 3) {
+        caps_.cell_height_px = size[1];
+        caps_.cell_width_px = size[2];
+      }
     } else {
       other_.append(pending_, i, j + 1 - i);  // a key's sequence
     }
@@ -319,7 +325,7 @@ void CapsReplyParser::finish() {
 }
 
 std::string capsQueryBytes() {
-  return "\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K\x1b[c";
+  return "\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K\x1b[16t\x1b[c";
 }
 
 std::string kittyQueryBytes() {
@@ -454,10 +460,13 @@ GraphicsPresenter::Geometry GraphicsPresenter::geometry(const ScreenModel& model
   Geometry g;
   g.cols = caps_.cols > 0 ? std::min(mi.text_cols, caps_.cols) : mi.text_cols;
   g.rows = caps_.rows > 0 ? std::min(mi.text_rows, caps_.rows) : mi.text_rows;
+  // Exactly the cells of the grid, so that the text lands on its labels' pixels.
   if (caps_.window_width_px > 0 && caps_.window_height_px > 0 && caps_.cols > 0 && caps_.rows > 0) {
-    // Exactly the cells of the grid, so that the text lands on its labels' pixels.
     g.width_px = g.cols * (caps_.window_width_px / caps_.cols);
     g.height_px = g.rows * (caps_.window_height_px / caps_.rows);
+  } else if (caps_.cell_width_px > 0 && caps_.cell_height_px > 0) {
+    g.width_px = g.cols * caps_.cell_width_px;
+    g.height_px = g.rows * caps_.cell_height_px;
   }
   if (g.width_px <= 0 || g.height_px <= 0) {
     g.width_px = mi.width_px * g.cols / mi.text_cols;

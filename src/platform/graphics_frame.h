@@ -21,6 +21,8 @@ struct TerminalCaps {
   int window_height_px = 0;
   int cols = 80;  // window size in cells
   int rows = 25;
+  int cell_width_px = 0;  // answer to CSI 16 t, for terminals that give no pixel size
+  int cell_height_px = 0;
 };
 
 // The replies to the start-up query, fed in as they arrive. Bytes that are no
@@ -48,7 +50,8 @@ class CapsReplyParser {
 };
 
 // The query written first at start-up: a braille character followed by a cursor
-// position report (erased again), then DA1, which every terminal answers last.
+// position report (erased again), the cell size in pixels, then DA1, which every
+// terminal answers last.
 std::string capsQueryBytes();
 
 // The kitty graphics query, again closed by DA1. Sent only to terminals of the
