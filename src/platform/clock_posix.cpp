@@ -5,9 +5,19 @@
 
 namespace sv {
 
+namespace {
+
+// A page shown for no time at all still stays up for one refresh of the display:
+// flipping faster only floods the terminal with frames nobody sees.
+constexpr double kDisplayRefreshSeconds = 1.0 / 60;
+
+}  // namespace
+
 void TerminalClock::pauseTicks(long ticks) {
   const auto start = std::chrono::steady_clock::now();
-  const std::chrono::duration<double> length(ticks > 0 ? ticks / kTicksPerSecond : 0.0);
+  double seconds = ticks > 0 ? ticks / kTicksPerSecond : 0.0;
+  if (ticks <= 0 && isGraphics(screen_.mode())) seconds = kDisplayRefreshSeconds;
+  const std::chrono::duration<double> length(seconds);
   terminal_.pauseUntil(
       start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(length), screen_);
 }
