@@ -41,6 +41,7 @@ class FakeKeyboard : public Keyboard {
 class FakeClock : public Clock {
  public:
   void pauseTicks(long ticks) override {
+    if (onPause) onPause();
     pauses.push_back(ticks);
     total_ticks += ticks;
   }
@@ -48,6 +49,8 @@ class FakeClock : public Clock {
   std::vector<long> pauses;
   long total_ticks = 0;
   double seconds = 12345.5;
+  // Called at every pause (for checking the screen at that moment).
+  std::function<void()> onPause;
 };
 
 class FakeSound : public Sound {
