@@ -8,6 +8,7 @@
 #include "design_test_support.h"
 #include "fake_platform.h"
 #include "response/response.h"
+#include "shell/menus.h"
 
 namespace sv {
 namespace {
@@ -360,6 +361,15 @@ TEST(SealedDesign, ValuesTooLargeForTheirMasksShowThePercentSign) {
   EXPECT_ROW(h.screen(), 8, " Vas                   =  %150.000 cubic feet");
   EXPECT_ROW(h.screen(), 9, " Free air resonance    =  %120.000 hertz");
   EXPECT_ROW(h.screen(), 11, " Enclosure volume      =  48.695 cubic feet");
+}
+
+TEST(SealedDesign, MainMenuSelectionFourRunsIt) {
+  Harness h;
+  h.keys().type("4");
+  enterWorkedExample(h);
+  EXPECT_THROW(mainMenuPass(h.program), ScriptExhausted);
+  expectWorkedExample(h.screen());
+  EXPECT_EQ(h.program.design.designType, kSealed);
 }
 
 }  // namespace
