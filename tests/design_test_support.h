@@ -26,10 +26,10 @@ inline void typeDriver(Harness& h, const std::string& name, const std::string& q
   h.keys().typeLine(fs);
 }
 
-// Keeps the text of a row the first time a line entry starts on it.
+// Keeps the text of a row as it stood the last time a line entry started on it.
 inline void captureEntryRow(Harness& h, int r, std::string& out) {
   h.keys().onWait = [&h, r, &out] {
-    if (out.empty() && h.screen().row() == r && h.screen().col() == 62) out = row(h.screen(), r);
+    if (h.screen().row() == r && h.screen().col() == 62) out = row(h.screen(), r);
   };
 }
 
