@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  libgtest-dev libgmock-dev libpng-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libpng-dev zlib1g-dev libbenchmark-dev
   console-setup-linux   # bitmap fonts for text on graphics screens (read at build time)
   tmux                  # the terminal tests drive the real binary in tmux
   libsixel-bin          # sixel2png checks the sixel encoder

@@ -51,10 +51,12 @@ void ScreenModel::switchMode(ScreenMode mode) {
     pages_.assign(mi.pages, std::vector<std::uint8_t>(static_cast<size_t>(mi.width_px) * mi.height_px, 0));
     page_text_.assign(mi.pages, std::vector<Cell>(static_cast<size_t>(mi.text_rows) * mi.text_cols,
                                                   Cell{' ', static_cast<std::uint8_t>(fg_), 0}));
+    page_versions_.assign(mi.pages, version_ + 1);
     text_.clear();
   } else {
     pages_.clear();
     page_text_.clear();
+    page_versions_.clear();
     text_.assign(80 * 25, Cell{});
   }
   draw_page_ = 0;
@@ -94,7 +96,8 @@ void ScreenModel::clear() {
 void ScreenModel::clearGraphicsPage(int page) {
   std::fill(pages_[page].begin(), pages_[page].end(), 0);
   std::fill(page_text_[page].begin(), page_text_[page].end(),
-            Cell{' ', static_cast<std::uint8_t>(fg_), 0});
+            Cell{' ', static_cast<std::uint8_t>(fg_ & 15), 0});
+  touchPage(page);
 }
 
 void ScreenModel::locate(int row, int col) {
@@ -139,8 +142,9 @@ void ScreenModel::putGlyph(int row, int col, std::uint8_t ch) {
   auto& grid = textGrid();
   Cell& c = grid[static_cast<size_t>(row - 1) * cols() + (col - 1)];
   if (isGraphics(mode_)) {
-    c = Cell{ch, static_cast<std::uint8_t>(fg_ & 15), 0};
+    c = Cell{ch, static_cast<std::uint8_t>(drawColour()), 0};
     drawGlyphPixels(row, col, ch);
+    touchPage(draw_page_);
   } else {
     c = Cell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
   }
@@ -162,7 +166,10 @@ void ScreenModel::scrollUp() {
     if (px.size() > shift) {
       std::move(px.begin() + static_cast<long>(shift), px.end(), px.begin());
       std::fill(px.end() - static_cast<long>(shift), px.end(), 0);
+    } else {
+      std::fill(px.begin(), px.end(), 0);
     }
+    touchPage(draw_page_);
   }
 }
 
@@ -187,14 +194,25 @@ void ScreenModel::setShownPage(int page) {
   ++version_;
 }
 
+std::uint64_t ScreenModel::pageVersion(int page) const {
+  if (page < 0 || page >= pageCount()) return 0;
+  return page_versions_[static_cast<size_t>(page)];
+}
+
+void ScreenModel::touchPage(int page) {
+  page_versions_[static_cast<size_t>(page)] = ++version_;
+}
+
 std::uint8_t ScreenModel::pixel(int page, int x, int y) const {
+  if (page < 0 || page >= pageCount()) return 0;
   if (x < 0 || y < 0 || x >= widthPx() || y >= heightPx()) return 0;
   return pages_[page][static_cast<size_t>(y) * widthPx() + x];
 }
 
 void ScreenModel::setPixel(int x, int y, int colour) {
-  if (x < 0 || y < 0 || x >= widthPx() || y >= heightPx()) return;
+  if (pages_.empty() || x < 0 || y < 0 || x >= widthPx() || y >= heightPx()) return;
   pages_[draw_page_][static_cast<size_t>(y) * widthPx() + x] = static_cast<std::uint8_t>(colour);
+  touchPage(draw_page_);
 }
 
 std::uint32_t ScreenModel::backgroundRgb() const {

@@ -90,6 +90,11 @@ class ScreenModel {
 
   // Counter bumped by every change, so a presenter can skip unchanged frames.
   std::uint64_t version() const { return version_; }
+  // Stamp of the last change to one graphics page (its pixels or its text layer).
+  // Stamps never repeat within a run, so a presenter can cache a page's encoding
+  // under it across page flips and mode switches. The background colour is not
+  // part of a page: check backgroundRgb() as well.
+  std::uint64_t pageVersion(int page) const;
 
   // ---- Graphics (valid in graphics modes only) ----
   int widthPx() const { return info().width_px; }
@@ -98,9 +103,11 @@ class ScreenModel {
   int shownPage() const { return shown_page_; }
   void setDrawPage(int page);
   void setShownPage(int page);
-  // Colour index of a pixel (0 = background) on a page.
+  int pageCount() const { return static_cast<int>(pages_.size()); }
+  // Colour index of a pixel (0 = background) on a page; 0 outside the screen.
   std::uint8_t pixel(int page, int x, int y) const;
   void setPixel(int x, int y, int colour);  // on the drawing page, clipped
+  // Row-major palette indices, widthPx() by heightPx().
   const std::vector<std::uint8_t>& pagePixels(int page) const { return pages_[page]; }
   // The text grid of a page in graphics modes (what was printed there), for overlays.
   const std::vector<Cell>& pageText(int page) const { return page_text_[page]; }
@@ -108,13 +115,26 @@ class ScreenModel {
   std::uint32_t backgroundRgb() const;
   std::uint32_t colourRgb(int index) const;  // a pixel's colour as shown
 
-  // Logical coordinates: (x1, y1) on the first pixel column/row, (x2, y2) on the last.
+  // The drawing operations below throw ProgramError 5 in the text mode, as the
+  // old runtime did. They draw in the current foreground on the drawing page and
+  // clip whatever falls outside the screen.
+
+  // Logical coordinates: (x1, y1) on the first pixel column/row, (x2, y2) on the
+  // last. Until a window is set, coordinates are pixels. Equal x or y values are error 5.
   void setWindow(double x1, double y1, double x2, double y2);
-  // Solid line, or patterned with a 16-bit pattern (most significant bit first).
+  // Solid line, or patterned with a 16-bit pattern (most significant bit first,
+  // restarted at the first pixel of each line).
   void line(double x1, double y1, double x2, double y2, std::optional<std::uint16_t> pattern = {});
+  // Outline of the rectangle with these corners.
   void rectangle(double x1, double y1, double x2, double y2);
-  // Arc: centre, radius in x units, angles in radians counter-clockwise from the right.
+  // Arc: centre, radius in x units, angles in radians counter-clockwise from the
+  // right as seen on the screen (above 2 pi wrapped), drawn counter-clockwise
+  // from start to end. The vertical radius follows the pixel proportions of a
+  // 4:3 display, so the arc looks round.
   void arc(double cx, double cy, double radius, double start, double end);
+  // The window mapping, exposed for the drawing code and its tests.
+  double pixelX(double x) const;
+  double pixelY(double y) const;
 
  private:
   void scrollUp();
@@ -123,6 +143,11 @@ class ScreenModel {
   const std::vector<Cell>& textGrid() const;
   void drawGlyphPixels(int row, int col, std::uint8_t ch);
   void clearGraphicsPage(int page);
+  void requireGraphics() const;
+  int drawColour() const;
+  void touchPage(int page);
+  void plot(int x, int y, std::uint8_t colour);
+  void rasterLine(double x1, double y1, double x2, double y2, std::uint16_t pattern);
 
   ScreenMode mode_ = ScreenMode::Text80;
   bool mode_set_ = false;
@@ -133,6 +158,7 @@ class ScreenModel {
   std::vector<Cell> text_;                      // text mode grid
   std::vector<std::vector<std::uint8_t>> pages_;  // graphics pages
   std::vector<std::vector<Cell>> page_text_;    // text layer per graphics page
+  std::vector<std::uint64_t> page_versions_;
   int draw_page_ = 0;
   int shown_page_ = 0;
   double win_x1_ = 0, win_y1_ = 0, win_x2_ = 1, win_y2_ = 1;

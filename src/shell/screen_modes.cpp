@@ -1,5 +1,7 @@
 #include "shell/screen_modes.h"
 
+#include <string>
+
 #include "shell/program.h"
 
 namespace sv {
@@ -38,9 +40,40 @@ void applyTextColours(Program& program) {
   }
 }
 
+namespace {
+
+// The adapter as the probe answers, before the unidentified ones become "CGA".
+std::string probeAdapter(VideoProbe& probe) {
+  if ((probe.vgaStateQuery() & 0x1B) == 0x1B) return "VGA";
+  const int equipment = (probe.equipmentList() & 0x30) / 16;
+  const int current = probe.currentVideoMode() & 0xFF;
+  if (probe.egaInfoByte() != 0) return "EGA";
+  if (equipment == 3) {
+    // The vertical retrace bit toggles only on a Hercules card.
+    for (int i = 0; i < 1000; ++i) {
+      if (probe.monoStatus() & 0x80) return "HERC";
+    }
+    return "MDA";
+  }
+  if (equipment == 2 || equipment == 0) return current == 2 ? "COMPAQ" : "CGA";
+  return "UNKNOWN";
+}
+
+}  // namespace
+
 void detectDisplay(Program& program) {
-  // Until the probe is wired up every adapter is taken as CGA.
-  program.settings.displayType = "CGA";
+  std::string type = probeAdapter(program.platform.probe);
+  if (type == "COMPAQ" || type == "UNKNOWN" || type == "MDA") {
+    ScreenModel& screen = program.screen();
+    program.platform.sound.beep();
+    screen.print("CAUTION: Video type not identified, please set set manually...");
+    screen.newline();
+    screen.print("         See program documentation!");
+    screen.newline();
+    pauseSeconds(program, 3);
+    type = "CGA";
+  }
+  program.settings.displayType = type;
 }
 
 }  // namespace sv
