@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <limits>
 #include <string>
 #include <vector>
@@ -210,12 +211,18 @@ TEST(Graphics, ArcsRunCounterClockwiseAsSeen) {
   EXPECT_FALSE(s.pixel(0, 135, 135));
 }
 
+const std::uint8_t* glyphOf(const ScreenModel& s, std::uint8_t ch) {
+  switch (s.info().cell_height_px) {
+    case 8: return fonts::kFont8x8[ch];
+    case 14: return fonts::kFont8x14[ch];
+    default: return fonts::kFont8x16[ch];
+  }
+}
+
 // The pixels of a cell against the glyph of the font table.
 void expectGlyph(const ScreenModel& s, int row, int col, std::uint8_t ch, int colour) {
   const ModeInfo& mi = s.info();
-  const std::uint8_t* glyph = mi.cell_height_px == 8    ? fonts::kFont8x8[ch]
-                              : mi.cell_height_px == 14 ? fonts::kFont8x14[ch]
-                                                        : fonts::kFont8x16[ch];
+  const std::uint8_t* glyph = glyphOf(s, ch);
   for (int r = 0; r < mi.cell_height_px; ++r) {
     for (int c = 0; c < mi.cell_width_px; ++c) {
       const bool on = c < 8 && (glyph[r] & (0x80 >> c));
@@ -247,14 +254,9 @@ TEST(Graphics, TextLandsInItsCell) {
     expectGlyph(s, c.row, c.col, 'A', fg);
     EXPECT_EQ(s.cell(c.row, c.col).ch, 'A');
     EXPECT_EQ(s.cell(c.row, c.col).fg, fg);
-    EXPECT_EQ(litPixels(s), [&] {
-      int n = 0;
-      const std::uint8_t* g = c.mode == ScreenMode::Color640x480 ? fonts::kFont8x16['A']
-                              : s.info().cell_height_px == 8     ? fonts::kFont8x8['A']
-                                                                 : fonts::kFont8x14['A'];
-      for (int r = 0; r < s.info().cell_height_px; ++r) n += __builtin_popcount(g[r]);
-      return n;
-    }());
+    int glyph_pixels = 0;
+    for (int r = 0; r < s.info().cell_height_px; ++r) glyph_pixels += std::popcount(glyphOf(s, 'A')[r]);
+    EXPECT_EQ(litPixels(s), glyph_pixels);
   }
 }
 

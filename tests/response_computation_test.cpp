@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "design/current_design.h"
 #include "fake_platform.h"
 #include "response/response.h"
 
@@ -70,6 +71,66 @@ TEST(ResponseComputation, LevelsClampedAndProgressLine) {
   h.program.design.qtc = 50;
   computeSealedResponse(h.program);
   EXPECT_EQ(h.program.responseDb[100], 10);
+}
+
+TEST(ResponseComputation, VentedProgressLineAndGrid) {
+  Harness h;
+  h.program.driver = {"W", 30, 0.4, 3, 0, 0};
+  h.program.design.boxVolume = 2;
+  h.program.design.tuningFrequency = 30;
+  h.program.settings.plotResolution = 7;
+  h.program.responseDb.fill(99);
+  h.screen().locate(3, 5);
+  computeVentedResponse(h.program);
+  EXPECT_ROW(h.screen(), 5, " calculating . . . .");
+  EXPECT_EQ(h.screen().row(), 6);
+  EXPECT_NE(h.program.responseDb[195], 99);
+  for (int f = 196; f <= 200; ++f) EXPECT_EQ(h.program.responseDb[static_cast<size_t>(f)], 99);
+  EXPECT_EQ(h.program.responseDb[19], 99);
+}
+
+TEST(ResponseComputation, HandEditedResolutionIsClamped) {
+  struct Case {
+    int resolution, points;
+  };
+  for (Case c : {Case{0, 181}, Case{-5, 181}, Case{21, 10}, Case{32767, 10}}) {
+    Harness h;
+    h.program.responseDb.fill(99);
+    h.program.design.systemResonance = 50;
+    h.program.design.qtc = 0.707;
+    h.program.settings.plotResolution = static_cast<std::int16_t>(c.resolution);
+    computeSealedResponse(h.program);
+    int written = 0;
+    for (double v : h.program.responseDb) written += v != 99;
+    EXPECT_EQ(written, c.points) << c.resolution;
+  }
+}
+
+TEST(ResponseComputation, AtResonanceTheLevelIsThatOfQtc) {
+  Harness h;
+  h.program.design.systemResonance = 40;
+  h.program.design.qtc = 0.707;
+  computeSealedResponse(h.program);
+  EXPECT_NEAR(h.program.responseDb[40], 20 * std::log10(0.707), 1e-12);
+}
+
+TEST(ResponseComputation, TheDesignStaysAsItWas) {
+  Harness h;
+  CurrentDesign& d = h.program.design;
+  d = {kOptimalPorted, 2, 30, 33.4, 0.8, 1.5, 45, 41};
+  h.program.driver = {"W", 30, 0.4, 3, 6.5, 0.5};
+  const CurrentDesign before = d;
+  computeVentedResponse(h.program);
+  computeSealedResponse(h.program);
+  EXPECT_EQ(d.designType, before.designType);
+  EXPECT_EQ(d.boxVolume, before.boxVolume);
+  EXPECT_EQ(d.tuningFrequency, before.tuningFrequency);
+  EXPECT_EQ(d.ventedF3, before.ventedF3);
+  EXPECT_EQ(d.qtc, before.qtc);
+  EXPECT_EQ(d.alpha, before.alpha);
+  EXPECT_EQ(d.systemResonance, before.systemResonance);
+  EXPECT_EQ(d.sealedF3, before.sealedF3);
+  EXPECT_EQ(sealedResonance(0.707, 30, 0.4), static_cast<float>(30 * 0.707 / 0.4));
 }
 
 }  // namespace

@@ -51,17 +51,12 @@ void computeVentedResponse(Program& program) {
   const double fb = program.design.tuningFrequency;
   const double vb = program.design.boxVolume;
   const int s = gridStep(program);
+  // Each coefficient is a step of its own: one that fails stays 0.
   double a = 0, b = 0, c = 0, d = 0;
-  step(program, [&] {
-    const double la = divide(fb * fb, fs * fs);
-    const double lb = divide(la, qts) + divide(fb, 7 * fs);
-    const double lc = (la + 1) + divide(fb, 7 * fs * qts) + divide(vas, vb);
-    const double ld = divide(1, qts) + divide(fb, 7 * fs);
-    a = la;
-    b = lb;
-    c = lc;
-    d = ld;
-  });
+  step(program, [&] { a = checked(divide(fb * fb, fs * fs)); });
+  step(program, [&] { b = checked(divide(a, qts) + divide(fb, 7 * fs)); });
+  step(program, [&] { c = checked((a + 1) + divide(fb, 7 * fs * qts) + divide(vas, vb)); });
+  step(program, [&] { d = checked(divide(1, qts) + divide(fb, 7 * fs)); });
   for (int f = 20; f <= 200; f += s) {
     step(program, [&] {
       const double fn = divide(f, fs);

@@ -1,18 +1,169 @@
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "design/current_design.h"
 #include "response/response.h"
+#include "shell/checked_math.h"
+#include "shell/number_format.h"
 #include "shell/program.h"
 #include "shell/prompts.h"
 #include "shell/screen_modes.h"
 
 namespace sv {
 
-// First cut: the key wait and the return to the text screen of the real graph.
+namespace {
+
+// Per display type: the graphics mode and the logical rectangle that puts the
+// level labels of the text grid level with the grid lines.
+struct GraphScreen {
+  ScreenMode mode;
+  double left, top, right, bottom;
+  bool colour;
+};
+
+std::optional<GraphScreen> graphScreenFor(const std::string& displayType) {
+  if (displayType == "HERC") return GraphScreen{ScreenMode::Mono720x348, 0, 10, 995, 635, false};
+  if (displayType == "CGA") return GraphScreen{ScreenMode::Mono640x200, 0, 10, 1000, 640, false};
+  if (displayType == "EGA") return GraphScreen{ScreenMode::Color640x350, 0, 10, 1000, 640, true};
+  if (displayType == "VGA") return GraphScreen{ScreenMode::Color640x480, 0, 12, 1000, 770, true};
+  return std::nullopt;
+}
+
+constexpr double kLeft = 150, kTop = 50, kRight = 850, kBottom = 550;
+constexpr std::uint16_t kDotted = 0xAAAA;
+constexpr std::uint16_t kDashed = 0xCCCC;
+
+// Logarithmic frequency axis: 20 Hz at 150, one decade over 700 units.
+double frequencyX(const Program& program, int frequency_hz) {
+  return std::nearbyint(150 + 700 * std::log10(1 + program.freqAxisFactor * (frequency_hz - 20)));
+}
+
+double levelY(double level_db) { return 150 - 10 * level_db; }
+
+// A design figure rounded to two decimals in the plain format, then its unit.
+std::string figure(double value, const char* unit) {
+  return formatPlain(checked(roundDecimals(value, 2))) + unit;
+}
+
+void printFigureAt(Program& program, int row, double value, const char* unit) {
+  step(program, [&] {
+    const std::string text = figure(value, unit);
+    printLineAt(program, row, 1, text);
+  });
+}
+
+void printMaskAt(Program& program, int row, int col, const char* mask, double value, bool end_line) {
+  step(program, [&] {
+    const std::string text = formatMask(mask, value);
+    printAt(program, row, col, text);
+    if (end_line) program.screen().newline();
+  });
+}
+
+void drawFrameAndGrid(Program& program) {
+  ScreenModel& screen = program.screen();
+  step(program, [&] { screen.rectangle(kLeft, kTop, kRight, kBottom); });
+  for (int i = 1; i <= 9; ++i) {
+    const double x = std::nearbyint(150 + 700 * std::log10(i));
+    step(program, [&] { screen.line(x, kTop, x, kBottom, kDotted); });
+  }
+  for (double y = 150; y <= 550; y += 100) {
+    step(program, [&] { screen.line(kLeft, y, kRight, y, kDashed); });
+  }
+}
+
+void printAxisLabels(Program& program) {
+  printLineAt(program, 23, 11,
+              std::string(" 20               40        60     80   100") + "     140      200");
+  printLineAt(program, 2, 72, "+10");
+  printLineAt(program, 6, 72, " 0   dB");
+  printLineAt(program, 10, 72, "-10");
+  printLineAt(program, 14, 72, "-20");
+  printLineAt(program, 18, 72, "-30");
+  printLineAt(program, 22, 72, "-40");
+}
+
+// Joins the points of the computation's grid, 20 Hz to the last one.
+void drawCurve(Program& program) {
+  ScreenModel& screen = program.screen();
+  const int s = std::clamp<int>(program.settings.plotResolution, 1, 20);
+  const ResponseTable& db = program.responseDb;
+  for (int f = 20; f <= 200 - s; f += s) {
+    const double x1 = frequencyX(program, f);
+    const double y1 = levelY(db[static_cast<size_t>(f)]);
+    const double x2 = frequencyX(program, f + s);
+    const double y2 = levelY(db[static_cast<size_t>(f + s)]);
+    step(program, [&] { screen.line(x1, y1, x2, y2); });
+  }
+}
+
+void printFiguresBelow(Program& program) {
+  const CurrentDesign& d = program.design;
+  printLineAt(program, 26, 12, program.driver.name);
+  printMaskAt(program, 26, 56, "VB=##.## cubic feet", d.boxVolume, true);
+  if (d.designType == kSealed) {
+    printMaskAt(program, 27, 56, "F3=###.# hertz", d.sealedF3, true);
+  } else if (d.designType == kOptimalPorted) {
+    printMaskAt(program, 27, 56, "FB=###.# hertz", d.tuningFrequency, true);
+    printMaskAt(program, 28, 56, "F3=###.# hertz", d.ventedF3, false);
+  } else if (d.designType == kNonOptimalPorted) {
+    printMaskAt(program, 27, 56, "FB=###.# hertz", d.tuningFrequency, true);
+  }
+}
+
+void printFiguresAtTheLeft(Program& program) {
+  const CurrentDesign& d = program.design;
+  printLineAt(program, 2, 1, "VOLUME");
+  printFigureAt(program, 3, d.boxVolume, "ft^3");
+  if (d.designType == kSealed) {
+    printLineAt(program, 5, 1, "F3:");
+    printFigureAt(program, 6, d.sealedF3, "hz");
+  } else if (d.designType == kOptimalPorted) {
+    printLineAt(program, 5, 1, "F3:");
+    printFigureAt(program, 6, d.ventedF3, "hz");
+    printLineAt(program, 8, 1, "TUNING:");
+    printFigureAt(program, 9, d.tuningFrequency, "hz");
+  } else if (d.designType == kNonOptimalPorted) {
+    printLineAt(program, 5, 1, "TUNING:");
+    printFigureAt(program, 6, d.tuningFrequency, "hz");
+  }
+  printAt(program, 24, 12, program.driver.name);
+}
+
+}  // namespace
+
 void showResponseGraph(Program& program) {
+  const Settings& settings = program.settings;
+  ScreenModel& screen = program.screen();
+  const std::optional<GraphScreen> graph = graphScreenFor(settings.displayType);
+  const bool colour = graph && graph->colour;
+  if (graph) {
+    step(program, [&] { setScreenMode(program, graph->mode); });
+    if (colour) step(program, [&] { setColors(program, settings.graphColor, settings.graphBackground); });
+    step(program, [&] { screen.setWindow(graph->left, graph->top, graph->right, graph->bottom); });
+  }
+  step(program, [&] { screen.clear(); });
+  drawFrameAndGrid(program);
+  printAxisLabels(program);
+  if (colour) step(program, [&] { setColors(program, settings.plotColor, screen.background()); });
+  drawCurve(program);
+
+  if (settings.displayType == "VGA") {
+    step(program, [&] { setColors(program, settings.graphColor, settings.graphBackground); });
+    printFiguresBelow(program);
+  } else {
+    if (settings.displayType == "EGA") {
+      step(program, [&] { setColors(program, settings.graphColor, settings.graphBackground); });
+    }
+    printFiguresAtTheLeft(program);
+  }
+
   waitForKey(program);
   step(program, [&] { setScreenMode(program, ScreenMode::Text80); });
-  if (program.settings.displayType != "HERC") {
-    step(program, [&] {
-      setColors(program, program.settings.textColor, program.settings.backgroundColor);
-    });
+  if (settings.displayType != "HERC") {
+    step(program, [&] { setColors(program, settings.textColor, settings.backgroundColor); });
   }
 }
 

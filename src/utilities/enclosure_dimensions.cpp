@@ -1,8 +1,52 @@
-#include "utilities/utilities.h"
+#include "shell/checked_math.h"
+#include "shell/number_format.h"
 #include "shell/program.h"
+#include "shell/prompts.h"
+#include "utilities/utilities.h"
 
 namespace sv {
 
-void EnclosureDimensions(Program&) {}
+namespace {
+
+constexpr double kCubicInchesPerCubicFoot = 1728;
+constexpr float kAllowance = 1.1f;  // ten percent for braces and internal parts
+constexpr float kDepthRatio = 0.618f;
+constexpr float kHeightRatio = 1.618f;
+
+constexpr struct {
+  int row;
+  const char* text;
+} kExplanation[] = {
+    {3, "The following internal dimensions will produce"},
+    {4, "an enclosure based on golden rectangle proportions,"},
+    {5, "minimizing resonance problems, and having a pleasing"},
+    {6, "appearance. (volume is the current working volume"},
+    {7, "plus ten percent for braces and internal parts.)"},
+    {9, "Note: parallel wall enclosures do not typically"},
+    {10, "achieve maximum performance- use with caution!"},
+};
+
+}  // namespace
+
+void EnclosureDimensions(Program& program) {
+  clearScreen(program);
+  for (const auto& line : kExplanation) printLineAt(program, line.row, 14, line.text);
+
+  const double boxVolume = program.design.boxVolume;
+  const double enlarged = kAllowance * boxVolume;
+  printLineAt(program, 12, 22, formatMask("Enclosure volume= ###.## cubic feet", enlarged));
+
+  // Computed from the design volume again, not from the figure shown above.
+  const double vi = kCubicInchesPerCubicFoot * boxVolume * kAllowance;
+  const double width = power(vi, 1.0 / 3.0);
+  const double depth = kDepthRatio * width;
+  const double height = kHeightRatio * width;
+
+  printLineAt(program, 14, 29, formatMask("Height =###.## inches", height));
+  printLineAt(program, 15, 29, formatMask("Width  =###.## inches", width));
+  printLineAt(program, 16, 29, formatMask("Depth  =###.## inches", depth));
+  printLineAt(program, 20, 24, "Hit any key to return to menu #2");
+  waitForKey(program);
+}
 
 }  // namespace sv

@@ -1,8 +1,54 @@
-#include "utilities/utilities.h"
+#include <string>
+
+#include "shell/number_format.h"
 #include "shell/program.h"
+#include "shell/prompts.h"
+#include "utilities/utilities.h"
 
 namespace sv {
 
-void VentLengthCalculator(Program&) {}
+namespace {
+
+constexpr double kCubicInchesPerCubicFoot = 1728;
+// The end correction and the scale of the port formula, single-precision values.
+constexpr double kEndCorrection = 1.463f;
+constexpr double kPortScale = 10000000;
+
+// Length in inches of a round vent of radius r inches tuning vi cubic inches to fb hertz.
+double ventLength(double radius, double fb, double vi) {
+  return (kPortScale * kEndCorrection * radius * radius) / (fb * fb * vi) -
+         kEndCorrection * radius;
+}
+
+}  // namespace
+
+void VentLengthCalculator(Program& program) {
+  for (;;) {
+    clearScreen(program);
+    printLineAt(program, 3, 20, "VENT LENGTH CALCULATOR FOR ROUND TUBING");
+    endLines(program, 3);
+
+    program.tubeDiameter = promptNumber(program, "Enter tubing ID in inches",
+                                        static_cast<float>(program.tubeDiameter), 0.5f, 12.0f);
+    // The design is offered afresh on every pass; it is never written here.
+    const double fb =
+        promptNumber(program, "Enter tuning frequency in Hertz",
+                     static_cast<float>(program.design.tuningFrequency), 1.0f, 999.0f);
+    const double vb = promptNumber(program, "Enter enclosure volume",
+                                   static_cast<float>(program.design.boxVolume), 0.01f, 999.0f);
+
+    const double vi = kCubicInchesPerCubicFoot * vb;
+    const double radius = program.tubeDiameter / 2;
+    const double length = ventLength(radius, fb, vi);
+
+    printLineAt(program, 16, 25, formatMask("The vent length = ##.## inches", length));
+    if (length < 0) {
+      printLineAt(program, 18, 11,
+                  std::string("WARNING: Negative vent lengths are difficult to ") + "fabricate!");
+    }
+    printLineAt(program, 20, 20, "Hit 'R' to repeat, any other for menu #2");
+    if (!isKey(waitForKey(program), 'R')) return;
+  }
+}
 
 }  // namespace sv
