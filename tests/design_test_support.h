@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fake_platform.h"
 
@@ -31,6 +32,20 @@ inline void captureEntryRow(Harness& h, int r, std::string& out) {
   h.keys().onWait = [&h, r, &out] {
     if (h.screen().row() == r && h.screen().col() == 62) out = row(h.screen(), r);
   };
+}
+
+// Keeps the text of these rows as they stood at the first key wait on a graphics screen.
+inline void captureGraphRows(Harness& h, std::vector<int> rows, std::vector<std::string>& out) {
+  h.keys().onWait = [&h, rows, &out] {
+    if (h.screen().mode() == ScreenMode::Text80 || !out.empty()) return;
+    for (int r : rows) out.push_back(row(h.screen(), r));
+  };
+}
+
+// A text placed at a column after what the row already holds.
+inline std::string at(std::string row, int column, const std::string& text) {
+  row.resize(static_cast<size_t>(column - 1), ' ');
+  return row + text;
 }
 
 inline std::string centred(int column, const std::string& text) {

@@ -85,7 +85,7 @@ TEST(ModifiedPortedDesign, AfterASealedDesignOffersTheSealedVolumeAndTheLastPort
 
   typeDriver(h, "", "", "", "");
   h.keys().enter();
-  h.program.design.designType.clear();  // set again by the screen
+  h.program.design.designType.clear();                             // set again by the screen
   EXPECT_THROW(ModifiedPortedDesign(h.program), ScriptExhausted);  // at the tuning prompt
   EXPECT_ROW(h.screen(), 7, promptRow(" Enter driver name (default is PORTED ONE)", ""));
   EXPECT_ROW(h.screen(), 9, promptRow(" Enter Qts value (default is .35)", ""));
@@ -127,10 +127,14 @@ TEST(ModifiedPortedDesign, TheCurveFollowsTheLastEntryWithoutAQuestion) {
   h.program.settings.plotResolution = 1;
   enterDesign(h, "2", "30");
   h.keys().type(" ");
-  h.keys().onWait = [&] {
-    if (h.keys().keys.empty()) expectChoiceScreen(h.screen());
-  };
+  std::vector<std::string> graphRows;
+  test::captureGraphRows(h, {2, 3, 5, 6, 8, 24}, graphRows);
   EXPECT_THROW(ModifiedPortedDesign(h.program), ScriptExhausted);  // at the choice screen
+  expectChoiceScreen(h.screen());
+  const std::vector<std::string> expectedGraphRows = {
+      test::at("VOLUME", 72, "+10"),     " 2 ft^3", "TUNING:",
+      test::at(" 30 hz", 72, " 0   dB"), "",        test::at("", 12, "PORTED TWO")};
+  EXPECT_EQ(graphRows, expectedGraphRows);
   // The reference design of the response computation.
   EXPECT_NEAR(h.program.responseDb[20], -14.9692, 5e-5);
   EXPECT_NEAR(h.program.responseDb[30], -5.3769, 5e-5);

@@ -24,7 +24,9 @@ const std::string kResizeRow = " Do you wish to resize the enclosure? (Y/N)";
 const std::string kPrintoutRow = " Do you want a printout of this design? (Y/N)";
 const std::string kCurveRow = " Do you want to display the response curve? (Y/N)";
 
-void enterWorkedExample(Harness& h) { typeDriver(h, "PORTED ONE", "0.35", "4", "25"); }
+void enterWorkedExample(Harness& h) {
+  typeDriver(h, "PORTED ONE", "0.35", "4", "25");
+}
 
 TEST(OptimumPortedDesign, EntryScreenPromptsAtTheirRowsWithTheDriverRecordAsDefaults) {
   Harness h;
@@ -32,7 +34,8 @@ TEST(OptimumPortedDesign, EntryScreenPromptsAtTheirRowsWithTheDriverRecordAsDefa
   h.program.design.designType = kSealed;
   bool typeSetBeforeFirstPrompt = false;
   h.keys().onWait = [&] {
-    if (h.keys().waits == 1) typeSetBeforeFirstPrompt = h.program.design.designType == kOptimalPorted;
+    if (h.keys().waits == 1)
+      typeSetBeforeFirstPrompt = h.program.design.designType == kOptimalPorted;
   };
   h.keys().typeLine("");
   h.keys().typeLine("");
@@ -193,7 +196,14 @@ TEST(OptimumPortedDesign, CurveIsComputedAndShownThenTheMainMenuFollows) {
   enterWorkedExample(h);
   h.keys().type("NNy");
   h.keys().type(" ");  // ends the graph
+  std::vector<std::string> graphRows;
+  test::captureGraphRows(h, {2, 3, 5, 6, 8, 9, 24}, graphRows);
   OptimumPortedDesign(h.program);  // returns without another key wait
+  const std::vector<std::string> expectedGraphRows = {
+      test::at("VOLUME", 72, "+10"),        " 2.5 ft^3", "F3:",
+      test::at(" 30.44 hz", 72, " 0   dB"), "TUNING:",   " 28.77 hz",
+      test::at("", 12, "PORTED ONE")};
+  EXPECT_EQ(graphRows, expectedGraphRows);
   EXPECT_TRUE(h.keys().keys.empty());
   EXPECT_EQ(h.screen().mode(), ScreenMode::Text80);
 
@@ -216,14 +226,10 @@ TEST(OptimumPortedDesign, QuestionKeys) {
   const std::string yExt = std::string(1, '\0') + 'Y';
   const double designed = std::pow(static_cast<double>(0.35f), static_cast<double>(3.3f)) * 80;
   const Case cases[] = {
-      {{"n", "n", "n"}, designed, false},
-      {{f1, f1, f1}, designed, false},
-      {{yExt, yExt, yExt}, designed, false},
-      {{"\r", "x", "N"}, designed, false},
-      {{"y", "2\r", "N", "N", "N"}, 2, false},
-      {{"Y", "2\r", "Y", "3\r", "n", "Y", "n"}, 3, false},
-      {{"n", "n", "Y", " "}, designed, true},
-      {{"n", "n", "y", f1}, designed, true},
+      {{"n", "n", "n"}, designed, false},      {{f1, f1, f1}, designed, false},
+      {{yExt, yExt, yExt}, designed, false},   {{"\r", "x", "N"}, designed, false},
+      {{"y", "2\r", "N", "N", "N"}, 2, false}, {{"Y", "2\r", "Y", "3\r", "n", "Y", "n"}, 3, false},
+      {{"n", "n", "Y", " "}, designed, true},  {{"n", "n", "y", f1}, designed, true},
   };
   for (const Case& c : cases) {
     Harness h;

@@ -159,9 +159,8 @@ TEST(SealedDesign, QtcMinimumIsQtsPlusOneHundredthInSinglePrecision) {
     const char* typed;
     bool accepted;
   };
-  const Case cases[] = {{"0.35", false},      {"0.3599999", false}, {"0.35999998", true},
-                        {"0.36", true},       {"5", true},          {"5.0001", false},
-                        {"0.1", false}};
+  const Case cases[] = {{"0.35", false}, {"0.3599999", false}, {"0.35999998", true}, {"0.36", true},
+                        {"5", true},     {"5.0001", false},    {"0.1", false}};
   for (const Case& c : cases) {
     Harness h;
     typeDriver(h, "", "0.35", "4", "25");
@@ -297,7 +296,14 @@ TEST(SealedDesign, CurveIsComputedAndShownThenTheResultsComeBack) {
   h.keys().type("NNY");
   h.keys().type(" ");  // ends the graph
   h.keys().type("nnn");
+  std::vector<std::string> graphRows;
+  test::captureGraphRows(h, {2, 3, 5, 6, 24}, graphRows);
   SealedDesign(h.program);
+  // The graph of this design, on the CGA screen.
+  const std::vector<std::string> expectedGraphRows = {test::at("VOLUME", 72, "+10"), " 1.3 ft^3",
+                                                      "F3:", test::at(" 50.51 hz", 72, " 0   dB"),
+                                                      test::at("", 12, "WOOFER")};
+  EXPECT_EQ(graphRows, expectedGraphRows);
   EXPECT_TRUE(h.keys().keys.empty());
   EXPECT_EQ(h.screen().mode(), ScreenMode::Text80);
 

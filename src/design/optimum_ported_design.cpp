@@ -17,12 +17,8 @@ namespace {
 void designFromDriver(Program& program) {
   const DriverRecord& driver = program.driver;
   CurrentDesign& design = program.design;
-  step(program, [&] {
-    design.boxVolume = checked(power(driver.qts, 3.3f) * 20 * driver.vas);
-  });
-  step(program, [&] {
-    design.ventedF3 = checked(power(driver.qts, -1.4f) * 0.28f * driver.fs);
-  });
+  step(program, [&] { design.boxVolume = checked(power(driver.qts, 3.3f) * 20 * driver.vas); });
+  step(program, [&] { design.ventedF3 = checked(power(driver.qts, -1.4f) * 0.28f * driver.fs); });
   step(program, [&] {
     design.tuningFrequency = checked(power(driver.qts, 0.44f) * 1.5f * design.ventedF3);
   });

@@ -53,9 +53,8 @@ void designFromQtc(Program& program, SealedFigures& figures) {
     step(program, [&] { figures.alpha = divide(driver.vas, *figures.boxVolume); });
   }
   if (figures.alpha) {
-    step(program, [&] {
-      figures.systemResonance = checked(driver.fs * squareRoot(1 + *figures.alpha));
-    });
+    step(program,
+         [&] { figures.systemResonance = checked(driver.fs * squareRoot(1 + *figures.alpha)); });
   }
   if (figures.systemResonance) {
     step(program,
@@ -72,13 +71,11 @@ void resize(Program& program, SealedFigures& figures) {
   figures.sealedF3.reset();
   step(program, [&] { figures.alpha = divide(driver.vas, *figures.boxVolume); });
   if (figures.alpha) {
-    step(program, [&] {
-      figures.systemResonance = checked(driver.fs * squareRoot(1 + *figures.alpha));
-    });
+    step(program,
+         [&] { figures.systemResonance = checked(driver.fs * squareRoot(1 + *figures.alpha)); });
   }
   if (figures.systemResonance) {
-    step(program,
-         [&] { figures.qtc = divide(driver.qts * *figures.systemResonance, driver.fs); });
+    step(program, [&] { figures.qtc = divide(driver.qts * *figures.systemResonance, driver.fs); });
   }
   if (figures.qtc) {
     step(program,
@@ -101,7 +98,8 @@ std::string blankField(std::string_view mask) {
 void printFigure(Program& program, std::string_view mask, const std::optional<double>& value,
                  std::string_view remark = {}) {
   step(program, [&] {
-    const std::string row = (value ? formatMask(mask, *value) : blankField(mask)) + std::string(remark);
+    const std::string row =
+        (value ? formatMask(mask, *value) : blankField(mask)) + std::string(remark);
     printLine(program, row);
   });
 }
