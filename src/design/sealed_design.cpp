@@ -159,7 +159,7 @@ void SealedDesign(Program& program) {
     if (isKey(waitForKey(program), 'Y')) printDesign(program);
     printLine(program, " Do you wish to display the response curve? (Y/N)");
     if (!isKey(waitForKey(program), 'Y')) return;
-    // Without a resonance there is no curve of this design to show.
+    // A design with figures left uncomputed has no curve of its own to show.
     if (figures.complete()) {
       computeSealedResponse(program);
       showResponseGraph(program);
