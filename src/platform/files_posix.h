@@ -1,16 +1,33 @@
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 
 namespace sv {
 
 // The host's files: driver files, the settings file, directory listings.
+// Paths are the program's: "/" separates directories, and a drive prefix
+// ("A:") has no meaning here, so it stands for the working directory.
+// A file that does not exist under its exact name is found under a name that
+// differs only in case, as on the disks the program was made for.
 class PosixFiles : public Files {
  public:
+  // A file-size limit then fails the write (disk full) instead of ending the process.
+  PosixFiles();
   std::string readFile(const std::string& path) override;
   std::unique_ptr<FileWriter> replaceFile(const std::string& path) override;
   std::vector<DirEntry> list(const std::string& directory, const std::string& pattern) override;
   std::uint64_t freeBytes(const std::string& directory) override;
 };
+
+// The program's error code for the errno of a failed file operation.
+int fileErrorCode(int errno_value);
+
+// The host path of a program path: the drive prefix removed.
+std::string hostPath(const std::string& path);
+
+// A DOS pattern ("*.DRI", "?" for one character) matched without regard to case.
+bool matchesDosPattern(const std::string& name, const std::string& pattern);
 
 }  // namespace sv

@@ -1,9 +1,57 @@
 #include "platform/printer_spool.h"
 
-// First cut: the printer never answers.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 namespace sv {
 
-void SpoolPrinter::printLine(const std::string&) { throw ProgramError{err::kDeviceTimeout}; }
+SpoolPrinter::SpoolPrinter(std::string spool_path) : path_(std::move(spool_path)) {
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+int printerErrorCode(int errno_value) {
+  switch (errno_value) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return err::kOutOfPaper;
+    case ENXIO:
+    case ENODEV:
+    case ETIMEDOUT:
+    case EAGAIN:
+      return err::kDeviceTimeout;
+    default:
+      return err::kDeviceIoError;
+  }
+}
+
+void SpoolPrinter::printLine(const std::string& line) {
+  // Non-blocking: a FIFO without a reader is a printer that does not answer.
+  const int fd = ::open(path_.c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) throw ProgramError{printerErrorCode(errno)};
+  struct stat st {};
+  const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  const off_t old_size = regular ? st.st_size : 0;
+  const std::string bytes = line + "\r\n";
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int code = printerErrorCode(n < 0 ? errno : ENOSPC);
+      // A line that could not be printed leaves no part of itself in the spool.
+      if (regular && done > 0) (void)!::ftruncate(fd, old_size);
+      ::close(fd);
+      throw ProgramError{code};
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0 && errno != EINTR) throw ProgramError{printerErrorCode(errno)};
+}
 
 }  // namespace sv

@@ -1,0 +1,310 @@
+#include "platform/files_posix.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace sv {
+namespace {
+
+using test::TempDir;
+
+int codeOf(const auto& operation) {
+  try {
+    operation();
+  } catch (const ProgramError& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+// Runs the body in another working directory and goes back.
+void inDirectory(const std::string& dir, const auto& body) {
+  const auto saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  body();
+  std::filesystem::current_path(saved);
+}
+
+TEST(PosixFileCodes, ErrnoMapsToTheProgramsCodes) {
+  struct Case {
+    int errno_value;
+    int code;
+  };
+  const Case cases[] = {
+      {ENOENT, 53}, {ENOTDIR, 76}, {ELOOP, 76},        {EACCES, 70}, {EPERM, 70},
+      {EROFS, 70},  {ENOSPC, 61},  {EDQUOT, 61},       {EFBIG, 61},  {EMFILE, 67},
+      {ENFILE, 67}, {EIO, 57},     {ENAMETOOLONG, 64}, {EINVAL, 64}, {EISDIR, 75},
+      {ENOMEM, 7},  {ENXIO, 68},   {ENOMEDIUM, 71},    {EPROTO, 57},
+  };
+  for (const Case& c : cases) EXPECT_EQ(fileErrorCode(c.errno_value), c.code) << c.errno_value;
+}
+
+TEST(PosixFileCodes, ADrivePrefixStandsForTheWorkingDirectory) {
+  EXPECT_EQ(hostPath("A:"), "");
+  EXPECT_EQ(hostPath("c:WOOFER.DRI"), "WOOFER.DRI");
+  EXPECT_EQ(hostPath("C:/drivers/"), "/drivers/");
+  EXPECT_EQ(hostPath("/drivers/"), "/drivers/");
+  EXPECT_EQ(hostPath("1:x"), "1:x");
+  EXPECT_EQ(hostPath(":x"), ":x");
+  EXPECT_EQ(hostPath(""), "");
+}
+
+TEST(PosixFileCodes, DosPatternsMatchWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  };
+  const Case cases[] = {
+      {"WOOFER.DRI", "*.DRI", true},
+      {"woofer.dri", "*.DRI", true},
+      {"a.b.Dri", "*.DRI", true},
+      {".dri", "*.DRI", true},
+      {"WOOFER.DRIX", "*.DRI", false},
+      {"DRI", "*.DRI", false},
+      {"W1.DRI", "W?.DRI", true},
+      {"W12.DRI", "W?.DRI", false},
+      {"x", "*", true},
+      {"", "*", true},
+      {"ab", "a*b*", true},
+      {"abc", "a*d", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(matchesDosPattern(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+  }
+}
+
+TEST(PosixFilesRead, TheWholeFileAsBytes) {
+  TempDir t;
+  const std::string bytes = std::string("A\r\n\0\x1a\xff", 6) + std::string(20000, 'x');
+  t.write("W.DRI", bytes);
+  PosixFiles files;
+  EXPECT_EQ(files.readFile(t.file("W.DRI")), bytes);
+  t.write("EMPTY.DRI", "");
+  EXPECT_EQ(files.readFile(t.file("EMPTY.DRI")), "");
+}
+
+TEST(PosixFilesRead, ANameDifferingOnlyInCaseIsFoundWhenNoneMatchesExactly) {
+  TempDir t;
+  t.write("WOOFER.DRI", "upper");
+  PosixFiles files;
+  EXPECT_EQ(files.readFile(t.file("woofer.DRI")), "upper");
+  t.write("woofer.DRI", "exact");
+  EXPECT_EQ(files.readFile(t.file("woofer.DRI")), "exact");
+  EXPECT_EQ(files.readFile(t.file("Woofer.dri")), "upper");  // the first in byte order
+}
+
+TEST(PosixFilesRead, FailuresGiveTheProgramsCodes) {
+  TempDir t;
+  t.write("FILE.TXT", "x");
+  std::filesystem::create_directory(t.file("SUB.DRI"));
+  PosixFiles files;
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("NONE.DRI")); }), 53);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("gone/NONE.DRI")); }), 76);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("FILE.TXT/NONE.DRI")); }), 76);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("SUB.DRI")); }), 75);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file(std::string(300, 'N') + ".DRI")); }), 64);
+  EXPECT_EQ(codeOf([&] { files.readFile(std::string("A\0B.DRI", 7)); }), 64);
+}
+
+TEST(PosixFilesRead, AFifoIsNotWaitedFor) {
+  TempDir t;
+  ASSERT_EQ(::mkfifo(t.file("PIPE.DRI").c_str(), 0600), 0);
+  PosixFiles files;
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("PIPE.DRI")); }), 75);
+}
+
+TEST(PosixFilesRead, APathWithADriveIsReadInTheWorkingDirectory) {
+  TempDir t;
+  t.write("HERE.DRI", "here");
+  PosixFiles files;
+  inDirectory(t.file(""), [&] {
+    EXPECT_EQ(files.readFile("C:HERE.DRI"), "here");
+    EXPECT_EQ(files.readFile("here.dri"), "here");
+  });
+}
+
+TEST(PosixFilesRead, AProtectedFileIsPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  TempDir t;
+  t.write("W.DRI", "x");
+  ::chmod(t.file("W.DRI").c_str(), 0);
+  PosixFiles files;
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("W.DRI")); }), 70);
+}
+
+TEST(PosixFilesReplace, CommitPutsTheNewContentInPlaceCompletely) {
+  TempDir t;
+  t.write("W.DRI", "a much longer old content\r\n");
+  PosixFiles files;
+  auto writer = files.replaceFile(t.file("W.DRI"));
+  writer->write("NEW\r\n");
+  writer->write(" 1 \r\n");
+  EXPECT_EQ(t.read("W.DRI"), "a much longer old content\r\n");
+  writer->commit();
+  EXPECT_EQ(t.read("W.DRI"), "NEW\r\n 1 \r\n");
+  writer.reset();
+  EXPECT_EQ(t.names(), "W.DRI");
+}
+
+TEST(PosixFilesReplace, AWriterDroppedWithoutCommitChangesNothing) {
+  TempDir t;
+  t.write("W.DRI", "old");
+  PosixFiles files;
+  {
+    auto writer = files.replaceFile(t.file("W.DRI"));
+    writer->write("new");
+    auto fresh = files.replaceFile(t.file("NEW.DRI"));
+    fresh->write("x");
+  }
+  EXPECT_EQ(t.read("W.DRI"), "old");
+  EXPECT_EQ(t.names(), "W.DRI");
+}
+
+TEST(PosixFilesReplace, AFullDiskFailsTheWritesAndTheCommitAndKeepsTheOldFile) {
+  TempDir t;
+  t.write("W.DRI", "old content that is longer than the limit");
+  PosixFiles files;
+  auto writer = files.replaceFile(t.file("W.DRI"));
+  {
+    test::FileSizeLimit limit(10);
+    writer->write("12345678");
+    EXPECT_EQ(codeOf([&] { writer->write("90abc"); }), 61);
+  }
+  // Once incomplete, the file stays incomplete.
+  EXPECT_EQ(codeOf([&] { writer->write("x"); }), 61);
+  EXPECT_EQ(codeOf([&] { writer->commit(); }), 61);
+  writer.reset();
+  EXPECT_EQ(t.read("W.DRI"), "old content that is longer than the limit");
+  EXPECT_EQ(t.names(), "W.DRI");
+}
+
+TEST(PosixFilesReplace, ANewFileGetsTheUsualModeAnExistingOneKeepsItsOwn) {
+  TempDir t;
+  PosixFiles files;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  auto writer = files.replaceFile(t.file("NEW.DRI"));
+  writer->commit();
+  struct stat st {};
+  ASSERT_EQ(::stat(t.file("NEW.DRI").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+
+  t.write("OWN.DRI", "x");
+  ::chmod(t.file("OWN.DRI").c_str(), 0640);
+  writer = files.replaceFile(t.file("OWN.DRI"));
+  writer->write("y");
+  writer->commit();
+  ASSERT_EQ(::stat(t.file("OWN.DRI").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(t.read("OWN.DRI"), "y");
+}
+
+TEST(PosixFilesReplace, TheFileFoundWithoutRegardToCaseIsTheOneReplaced) {
+  TempDir t;
+  t.write("WOOFER.DRI", "old");
+  PosixFiles files;
+  auto writer = files.replaceFile(t.file("woofer.DRI"));
+  writer->write("new");
+  writer->commit();
+  EXPECT_EQ(t.names(), "WOOFER.DRI");
+  EXPECT_EQ(t.read("WOOFER.DRI"), "new");
+}
+
+TEST(PosixFilesReplace, ALinkStaysALinkToTheReplacedFile) {
+  TempDir t;
+  std::filesystem::create_directory(t.file("real"));
+  t.write("real/W.DRI", "old");
+  std::filesystem::create_symlink(t.file("real/W.DRI"), t.file("W.DRI"));
+  PosixFiles files;
+  auto writer = files.replaceFile(t.file("W.DRI"));
+  writer->write("new");
+  writer->commit();
+  EXPECT_TRUE(std::filesystem::is_symlink(t.file("W.DRI")));
+  EXPECT_EQ(t.read("real/W.DRI"), "new");
+}
+
+TEST(PosixFilesReplace, FailuresAtTheOpenGiveTheProgramsCodes) {
+  TempDir t;
+  t.write("FILE.TXT", "x");
+  std::filesystem::create_directory(t.file("SUB.DRI"));
+  PosixFiles files;
+  EXPECT_EQ(codeOf([&] { files.replaceFile(t.file("gone/W.DRI")); }), 76);
+  EXPECT_EQ(codeOf([&] { files.replaceFile(t.file("FILE.TXT/W.DRI")); }), 76);
+  EXPECT_EQ(codeOf([&] { files.replaceFile(t.file("SUB.DRI")); }), 75);
+  EXPECT_EQ(codeOf([&] { files.replaceFile(t.file(std::string(300, 'N') + ".DRI")); }), 64);
+  EXPECT_EQ(t.names(), "FILE.TXT SUB.DRI");
+}
+
+TEST(PosixFilesReplace, AWriteProtectedFileIsPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes every file";
+  TempDir t;
+  t.write("W.DRI", "old");
+  ::chmod(t.file("W.DRI").c_str(), 0444);
+  PosixFiles files;
+  EXPECT_EQ(codeOf([&] { files.replaceFile(t.file("W.DRI")); }), 70);
+  ::chmod(t.file("").c_str(), 0555);
+  EXPECT_EQ(codeOf([&] { files.replaceFile(t.file("NEW.DRI")); }), 70);
+  EXPECT_EQ(t.read("W.DRI"), "old");
+}
+
+TEST(PosixFilesList, MatchingEntriesInOrderWithoutRegardToCase) {
+  TempDir t;
+  for (const char* name : {"woofer.dri", "BASS.DRI", "Mid.Dri", "notes.txt", "DRI", "x.drix"}) {
+    t.write(name, "");
+  }
+  std::filesystem::create_directory(t.file("OLD.DRI"));
+  std::filesystem::create_directory(t.file("other"));
+  std::filesystem::create_directory_symlink(t.file("other"), t.file("LINK.DRI"));
+  PosixFiles files;
+  const std::vector<DirEntry> entries = files.list(t.dir(), "*.DRI");
+  std::string shown;
+  for (const DirEntry& e : entries) shown += e.name + (e.directory ? "/ " : " ");
+  EXPECT_EQ(shown, "BASS.DRI LINK.DRI/ Mid.Dri OLD.DRI/ woofer.dri ");
+}
+
+TEST(PosixFilesList, AnEmptyPathOrADriveListsTheWorkingDirectory) {
+  TempDir t;
+  t.write("HERE.DRI", "");
+  PosixFiles files;
+  inDirectory(t.file(""), [&] {
+    for (const char* dir : {"", "A:", "c:"}) {
+      const std::vector<DirEntry> entries = files.list(dir, "*.DRI");
+      ASSERT_EQ(entries.size(), 1u) << dir;
+      EXPECT_EQ(entries[0].name, "HERE.DRI");
+      EXPECT_FALSE(entries[0].directory);
+    }
+    EXPECT_GT(files.freeBytes(""), 0u);
+    EXPECT_GT(files.freeBytes("A:"), 0u);
+  });
+}
+
+TEST(PosixFilesList, AnEmptyDirectoryHasNoEntriesAMissingOneIsPathNotFound) {
+  TempDir t;
+  t.write("FILE.TXT", "");
+  PosixFiles files;
+  EXPECT_TRUE(files.list(t.dir(), "*.DRI").empty());
+  EXPECT_EQ(codeOf([&] { files.list(t.dir() + "gone/", "*.DRI"); }), 76);
+  EXPECT_EQ(codeOf([&] { files.list(t.dir() + "FILE.TXT/", "*.DRI"); }), 76);
+}
+
+TEST(PosixFilesFree, TheFreeSpaceOfTheDisk) {
+  TempDir t;
+  PosixFiles files;
+  const auto space = std::filesystem::space(t.file(""));
+  const std::uint64_t free_bytes = files.freeBytes(t.dir());
+  EXPECT_GT(free_bytes, 0u);
+  // Other processes write meanwhile: within a gigabyte is enough.
+  EXPECT_NEAR(static_cast<double>(free_bytes), static_cast<double>(space.available), 1 << 30);
+  EXPECT_EQ(codeOf([&] { files.freeBytes(t.dir() + "gone/"); }), 76);
+}
+
+}  // namespace
+}  // namespace sv
