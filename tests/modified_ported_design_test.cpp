@@ -219,7 +219,37 @@ TEST(ModifiedPortedDesign, PrintReturnsToTheMainMenuWithoutTheChoiceAgain) {
     ModifiedPortedDesign(h.program);
     EXPECT_TRUE(h.keys().keys.empty()) << key;
     expectChoiceScreen(h.screen());
+    const std::vector<std::string> expected = {"",
+                                               "",
+                                               "Driver name: PORTED TWO",
+                                               "Design type: non-optimal, ported",
+                                               "Parameters-",
+                                               "  Free air resonance:  30.00 hertz",
+                                               "  Qts               :   0.4000",
+                                               "  Vas               :   3.0000",
+                                               "",
+                                               "Enclosure volume    :   2.00 cubic feet",
+                                               "Enclosure tuning    :  30.00 hertz"};
+    EXPECT_EQ(h.fake.printer.lines, expected) << key;
   }
+}
+
+TEST(ModifiedPortedDesign, PrintoutAfterAnOptimumDesignHasNoThreeDbPoint) {
+  Harness h;
+  typeDriver(h, "PORTED ONE", "0.35", "4", "25");
+  h.keys().type("NNN");
+  OptimumPortedDesign(h.program);
+  typeDriver(h, "", "", "", "");
+  h.keys().typeLine("");
+  h.keys().typeLine("");
+  h.keys().type(" ");
+  h.keys().type("P");
+  ModifiedPortedDesign(h.program);
+  EXPECT_TRUE(h.keys().keys.empty());
+  ASSERT_EQ(h.fake.printer.lines.size(), 11u);
+  EXPECT_EQ(h.fake.printer.lines[3], "Design type: non-optimal, ported");
+  EXPECT_EQ(h.fake.printer.lines[9], "Enclosure volume    :   2.50 cubic feet");
+  EXPECT_EQ(h.fake.printer.lines[10], "Enclosure tuning    :  28.77 hertz");
 }
 
 TEST(ModifiedPortedDesign, MainMenuSelectionThreeRunsIt) {

@@ -249,6 +249,55 @@ TEST(OptimumPortedDesign, QuestionKeys) {
   }
 }
 
+TEST(OptimumPortedDesign, PrintoutOnYesThenTheCurveQuestion) {
+  for (const char* yes : {"Y", "y"}) {
+    Harness h;
+    enterWorkedExample(h);
+    h.keys().type("N");
+    h.keys().type(yes);
+    EXPECT_THROW(OptimumPortedDesign(h.program), ScriptExhausted);  // at the curve question
+    const std::vector<std::string> expected = {"",
+                                               "",
+                                               "Driver name: PORTED ONE",
+                                               "Design type: optimal ported",
+                                               "Parameters-",
+                                               "  Free air resonance:  25.00 hertz",
+                                               "  Qts               :   0.3500",
+                                               "  Vas               :   4.0000",
+                                               "",
+                                               "Enclosure volume    :   2.50 cubic feet",
+                                               "Enclosure tuning    :  28.77 hertz",
+                                               "Three dB down at    :  30.44 hertz"};
+    EXPECT_EQ(h.fake.printer.lines, expected) << yes;
+    EXPECT_ROW(h.screen(), 18, kPrintoutRow);
+    EXPECT_ROW(h.screen(), 19, kCurveRow);
+  }
+}
+
+TEST(OptimumPortedDesign, PrintoutOfAResizedDesignAndNoneOnOtherKeys) {
+  Harness h;
+  enterWorkedExample(h);
+  h.keys().type("Y");
+  h.keys().typeLine("2");
+  h.keys().type("NYN");
+  OptimumPortedDesign(h.program);
+  ASSERT_EQ(h.fake.printer.lines.size(), 12u);
+  EXPECT_EQ(h.fake.printer.lines[9], "Enclosure volume    :   2.00 cubic feet");
+  EXPECT_EQ(h.fake.printer.lines[10], "Enclosure tuning    :  30.99 hertz");
+  EXPECT_EQ(h.fake.printer.lines[11], "Three dB down at    :  33.92 hertz");
+
+  const std::string f1 = std::string(1, '\0') + static_cast<char>(59);
+  for (const std::string& key : {std::string("N"), std::string("\r"), f1}) {
+    Harness other;
+    enterWorkedExample(other);
+    other.keys().type("N");
+    other.keys().keys.push_back(key);
+    other.keys().type("N");
+    OptimumPortedDesign(other.program);
+    EXPECT_TRUE(other.fake.printer.lines.empty());
+  }
+}
+
 TEST(OptimumPortedDesign, MainMenuSelectionTwoRunsIt) {
   Harness h;
   h.keys().type("2");

@@ -7,13 +7,16 @@
 #include "design/current_design.h"
 #include "design_test_support.h"
 #include "fake_platform.h"
+#include "platform/printer_spool.h"
 #include "response/response.h"
 #include "shell/menus.h"
+#include "temp_dir.h"
 
 namespace sv {
 namespace {
 
 using test::centred;
+using test::FakePlatform;
 using test::Harness;
 using test::promptRow;
 using test::ScriptExhausted;
@@ -367,6 +370,99 @@ TEST(SealedDesign, ValuesTooLargeForTheirMasksShowThePercentSign) {
   EXPECT_ROW(h.screen(), 8, " Vas                   =  %150.000 cubic feet");
   EXPECT_ROW(h.screen(), 9, " Free air resonance    =  %120.000 hertz");
   EXPECT_ROW(h.screen(), 11, " Enclosure volume      =  48.695 cubic feet");
+}
+
+const std::vector<std::string> kWorkedExampleReport = {"",
+                                                       "",
+                                                       "Driver name: WOOFER",
+                                                       "Design type: sealed",
+                                                       "Parameters-",
+                                                       "  Free air resonance:  25.00 hertz",
+                                                       "  Qts               :   0.3500",
+                                                       "  Vas               :   4.0000",
+                                                       "",
+                                                       "Enclosure volume    :   1.30 cubic feet",
+                                                       "Three dB down at    :  50.51 hertz",
+                                                       "Qtc                 :   0.7070",
+                                                       "Alpha               :   3.0804",
+                                                       "System resonance    :  50.5000 hertz"};
+
+TEST(SealedDesign, PrintoutOnYesThenTheCurveQuestion) {
+  for (const char* yes : {"Y", "y"}) {
+    Harness h;
+    enterWorkedExample(h);
+    h.keys().type("N");
+    h.keys().type(yes);
+    EXPECT_THROW(SealedDesign(h.program), ScriptExhausted);  // at the curve question
+    EXPECT_EQ(h.fake.printer.lines, kWorkedExampleReport) << yes;
+    expectWorkedExample(h.screen());
+    EXPECT_ROW(h.screen(), 19, kResizeRow);
+    EXPECT_ROW(h.screen(), 20, kPrintoutRow);
+    EXPECT_ROW(h.screen(), 21, kCurveRow);
+    EXPECT_EQ(h.screen().row(), 22);
+  }
+}
+
+TEST(SealedDesign, NoPrintoutOnOtherKeys) {
+  const std::string f1 = std::string(1, '\0') + static_cast<char>(59);
+  for (const std::string& key : {std::string("N"), std::string("\r"), f1}) {
+    Harness h;
+    enterWorkedExample(h);
+    h.keys().type("N");
+    h.keys().keys.push_back(key);
+    EXPECT_THROW(SealedDesign(h.program), ScriptExhausted);
+    EXPECT_TRUE(h.fake.printer.lines.empty());
+    EXPECT_ROW(h.screen(), 21, kCurveRow);
+  }
+}
+
+TEST(SealedDesign, ThePrintoutReachesTheSpoolFile) {
+  Harness h;
+  test::TempDir dir;
+  SpoolPrinter spool(dir.file("SONAVENT.PRN"));
+  FakePlatform& f = h.fake;
+  Platform spooled{f.screen, f.display, f.keyboard, f.clock, f.sound,
+                   spool,    f.files,   f.shell,    f.probe};
+  Program program{spooled};
+  program.settings = h.program.settings;
+  enterWorkedExample(h);
+  h.keys().type("NYN");
+  SealedDesign(program);
+  std::string expected;
+  for (const std::string& line : kWorkedExampleReport) expected += line + "\r\n";
+  EXPECT_EQ(dir.read("SONAVENT.PRN"), expected);
+}
+
+TEST(SealedDesign, PrintoutOfAResizedDesign) {
+  Harness h;
+  enterWorkedExample(h);
+  h.keys().type("Y");
+  h.keys().typeLine("2");
+  h.keys().type("NYN");
+  SealedDesign(h.program);
+  ASSERT_EQ(h.fake.printer.lines.size(), 14u);
+  const std::vector<std::string> tail(h.fake.printer.lines.begin() + 9, h.fake.printer.lines.end());
+  const std::vector<std::string> expected = {
+      "Enclosure volume    :   2.00 cubic feet", "Three dB down at    :  51.66 hertz",
+      "Qtc                 :   0.6062", "Alpha               :   2.0000",
+      "System resonance    :  43.3013 hertz"};
+  EXPECT_EQ(tail, expected);
+}
+
+TEST(SealedDesign, PrintoutAfterTheDivisionShowsNoFiguresOfAnEarlierDesign) {
+  Harness h;
+  h.program.design = {kSealed, 2.5, 28.75, 30.5, 0.7, 3.1, 50.5, 50.25};
+  typeDriver(h, "", "0.9", "4", "25");
+  h.keys().enter();
+  h.keys().type("NYN");
+  SealedDesign(h.program);
+  ASSERT_EQ(h.fake.printer.lines.size(), 14u);
+  const std::vector<std::string> tail(h.fake.printer.lines.begin() + 9, h.fake.printer.lines.end());
+  const std::vector<std::string> expected = {
+      "Enclosure volume    :   0.00 cubic feet", "Three dB down at    :   0.00 hertz",
+      "Qtc                 :   0.9000", "Alpha               :   0.0000",
+      "System resonance    :   0.0000 hertz"};
+  EXPECT_EQ(tail, expected);
 }
 
 TEST(SealedDesign, MainMenuSelectionFourRunsIt) {
