@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "platform/real_platform.h"
@@ -12,10 +13,15 @@ int main() {
     std::fprintf(stderr, "sonavent: %s\n", error.c_str());
     return 1;
   }
-  sv::Program program(machine->platform());
   try {
+    sv::Program program(machine->platform());
     sv::runProgram(program);
   } catch (const sv::ProgramExit&) {
+    // The exit confirmation ends the run; the terminal is restored below.
+  } catch (const std::exception& failure) {
+    machine.reset();  // the terminal first, so that the message can be read
+    std::fprintf(stderr, "sonavent: %s\n", failure.what());
+    return 1;
   }
   return 0;
 }

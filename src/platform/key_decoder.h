@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Turns the bytes a terminal sends into the keys of the PC keyboard: one
+// character (CP437), or NUL and a scan code for an extended key.
+//
+// The decoder never waits. A lone Esc looks like the start of a sequence until
+// no more bytes come; the caller decides when that moment is (a short timeout)
+// and calls expire().
+
+namespace sv {
+
+class KeyDecoder {
+ public:
+  void push(std::string_view bytes);
+  // The next complete key, if the bytes so far decide one.
+  std::optional<std::string> take();
+  // Whether bytes are held that may still become a key with more input.
+  bool pending() const { return !buffer_.empty(); }
+  // No more bytes came in time: what is held is taken as it stands (a lone
+  // Esc becomes the Esc key). Returns the key that makes, if any.
+  std::optional<std::string> expire();
+
+  static constexpr int kEscTimeoutMs = 25;
+
+ private:
+  // Decodes the front of the buffer; consumed 0 means more bytes are needed.
+  struct Step {
+    size_t consumed = 0;
+    std::optional<std::string> key;
+  };
+  Step decodeFront(bool final) const;
+  Step decodeEscape(bool final) const;
+
+  std::string buffer_;
+};
+
+}  // namespace sv

@@ -1,0 +1,310 @@
+#include "platform/terminal_posix.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace sv {
+
+namespace {
+
+constexpr const char* kEnterScreen = "\x1b[?1049h\x1b[?25l";
+constexpr const char* kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
+constexpr const char* kLeaveAlternate = "\x1b[?1049l";
+constexpr char kCtrlC = 3;
+
+// What a signal handler needs to put the terminal back. Signal handlers can only
+// reach plain globals; there is one terminal per process.
+int g_fd = -1;
+termios g_saved{};
+volatile sig_atomic_t g_active = 0;   // raw mode and alternate screen are on
+volatile sig_atomic_t g_picture = 0;  // a picture must be taken away first
+char g_leave_picture[256];
+size_t g_leave_picture_len = 0;
+volatile sig_atomic_t g_resized = 0;
+int g_wake[2] = {-1, -1};  // a resize wakes the poll through this pipe
+
+void writeRaw(const char* bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t n = ::write(g_fd, bytes, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+// Async-signal-safe: write(2) and tcsetattr(3) only.
+void restoreFromSignal() {
+  if (!g_active) return;
+  g_active = 0;
+  // The signal may have cut a sequence short: CAN ends it before ours begin.
+  writeRaw("\x18", 1);
+  if (g_picture) writeRaw(g_leave_picture, g_leave_picture_len);
+  writeRaw(kLeaveScreen, std::strlen(kLeaveScreen));
+  ::tcsetattr(g_fd, TCSANOW, &g_saved);
+}
+
+void onEndSignal(int sig) {
+  const int saved_errno = errno;
+  restoreFromSignal();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+  errno = saved_errno;
+}
+
+void onResize(int) {
+  const int saved_errno = errno;
+  g_resized = 1;
+  if (g_wake[1] >= 0) {
+    [[maybe_unused]] const ssize_t n = ::write(g_wake[1], "w", 1);
+  }
+  errno = saved_errno;
+}
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void installHandlers() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onEndSignal;
+  for (int sig : kEndSignals) ::sigaction(sig, &sa, nullptr);
+  for (int sig : kFatalSignals) ::sigaction(sig, &sa, nullptr);
+  sa.sa_handler = onResize;
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGWINCH, &sa, nullptr);
+}
+
+void removeHandlers() {
+  for (int sig : kEndSignals) ::signal(sig, SIG_DFL);
+  for (int sig : kFatalSignals) ::signal(sig, SIG_DFL);
+  ::signal(SIGWINCH, SIG_DFL);
+}
+
+termios rawMode(termios t) {
+  t.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
+}
+
+int millisecondsUntil(Terminal::TimePoint deadline) {
+  const auto left = deadline - std::chrono::steady_clock::now();
+  if (left <= std::chrono::steady_clock::duration::zero()) return 0;
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> Terminal::open(std::string& error) {
+  if (!::isatty(STDIN_FILENO)) {
+    error = "standard input is not a terminal";
+    return nullptr;
+  }
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::string("cannot open the terminal /dev/tty: ") + std::strerror(errno);
+    return nullptr;
+  }
+  termios saved{};
+  if (::tcgetattr(fd, &saved) != 0) {
+    error = std::string("cannot read the terminal's settings: ") + std::strerror(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  if (::pipe2(g_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    error = std::string("cannot create a pipe: ") + std::strerror(errno);
+    ::close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<Terminal> terminal(new Terminal(fd, saved));
+  g_fd = fd;
+  g_saved = saved;
+  installHandlers();
+  terminal->enter();
+  // Ask what the terminal can show before anything is drawn.
+  TerminalCaps caps = queryTerminalCaps(fd, fd);
+  winsize ws{};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
+    caps.cols = ws.ws_col;
+    caps.rows = ws.ws_row;
+    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+      caps.window_width_px = ws.ws_xpixel;
+      caps.window_height_px = ws.ws_ypixel;
+    }
+  }
+  terminal->presenter_.setCaps(caps);
+  const std::string leave = leaveGraphicsBytes(caps);
+  g_leave_picture_len = std::min(leave.size(), sizeof g_leave_picture);
+  std::memcpy(g_leave_picture, leave.data(), g_leave_picture_len);
+  return terminal;
+}
+
+Terminal::Terminal(int fd, const termios& saved)
+    : fd_(fd), saved_(saved), presenter_(TerminalCaps{}) {}
+
+Terminal::~Terminal() {
+  if (g_active) {
+    std::string out = presenter_.releaseBytes();
+    out += kLeaveAlternate;
+    writeAll(out);
+    g_active = 0;
+    ::tcsetattr(fd_, TCSADRAIN, &saved_);
+  }
+  removeHandlers();
+  ::close(g_wake[0]);
+  ::close(g_wake[1]);
+  g_wake[0] = g_wake[1] = -1;
+  ::close(fd_);
+  g_fd = -1;
+}
+
+void Terminal::enter() {
+  const termios raw = rawMode(saved_);
+  ::tcsetattr(fd_, TCSADRAIN, &raw);
+  writeAll(kEnterScreen);
+  g_active = 1;
+}
+
+void Terminal::writeAll(std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // the terminal has gone; nothing sensible is left to do
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void Terminal::checkResize() {
+  if (!g_resized) return;
+  g_resized = 0;
+  winsize ws{};
+  if (::ioctl(fd_, TIOCGWINSZ, &ws) != 0) return;
+  presenter_.resize(ws.ws_col, ws.ws_row, ws.ws_xpixel, ws.ws_ypixel);
+}
+
+void Terminal::drainWakePipe() {
+  char drain[64];
+  while (::read(g_wake[0], drain, sizeof drain) > 0) {
+  }
+}
+
+void Terminal::present(const ScreenModel& model, bool cursor_visible) {
+  checkResize();
+  const std::string bytes = presenter_.frame(model, cursor_visible);
+  g_picture = presenter_.pictureShown() ? 1 : 0;
+  if (!bytes.empty()) writeAll(bytes);
+}
+
+void Terminal::readInput() {
+  char buf[4096];
+  const ssize_t n = ::read(fd_, buf, sizeof buf);
+  if (n <= 0) {
+    // End of input: the terminal is gone, and a program without one cannot go on.
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) ::raise(SIGHUP);
+    return;
+  }
+  // Ctrl-C comes as a byte in raw mode; it is the program's Ctrl-Break and ends it
+  // at once, even in the middle of a pause.
+  if (std::memchr(buf, kCtrlC, static_cast<size_t>(n)) != nullptr) ::raise(SIGINT);
+  decoder_.push(std::string_view(buf, static_cast<size_t>(n)));
+  last_input_ = std::chrono::steady_clock::now();
+}
+
+void Terminal::waitInput(int timeout_ms) {
+  pollfd fds[2] = {{fd_, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+  const int ready = ::poll(fds, 2, timeout_ms);
+  if (ready <= 0) return;
+  if (fds[1].revents & POLLIN) drainWakePipe();
+  if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readInput();
+}
+
+Terminal::TimePoint Terminal::escDue() const {
+  return last_input_ + std::chrono::milliseconds(KeyDecoder::kEscTimeoutMs);
+}
+
+std::string Terminal::waitKey(const ScreenModel& model) {
+  bell_armed_ = true;
+  for (;;) {
+    if (auto key = decoder_.take()) return *key;
+    int timeout_ms = -1;
+    if (decoder_.pending()) {
+      // Held bytes that may start a sequence: wait a moment for the rest.
+      timeout_ms = millisecondsUntil(escDue());
+      if (timeout_ms == 0) {
+        if (auto key = decoder_.expire()) return *key;
+        continue;
+      }
+    }
+    present(model, true);
+    waitInput(timeout_ms);
+  }
+}
+
+std::string Terminal::pollKey(const ScreenModel& model) {
+  bell_armed_ = true;
+  present(model, true);
+  for (;;) {
+    pollfd fds[1] = {{fd_, POLLIN, 0}};
+    if (::poll(fds, 1, 0) <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) break;
+    readInput();
+  }
+  for (;;) {
+    if (auto key = decoder_.take()) return *key;
+    if (!decoder_.pending() || std::chrono::steady_clock::now() < escDue()) return {};
+    if (auto key = decoder_.expire()) return *key;
+  }
+}
+
+void Terminal::sleepUntil(TimePoint deadline, const ScreenModel& model) {
+  present(model, false);
+  for (;;) {
+    const auto left = deadline - std::chrono::steady_clock::now();
+    if (left <= std::chrono::steady_clock::duration::zero()) return;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
+    const int ready = ::ppoll(fds, 2, &ts, nullptr);
+    if (ready > 0 && (fds[1].revents & POLLIN)) drainWakePipe();
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
+    if (g_resized) present(model, false);
+  }
+}
+
+void Terminal::bell() {
+  if (!bell_armed_) return;
+  bell_armed_ = false;
+  writeAll("\a");
+}
+
+void Terminal::handOver() {
+  std::string out = presenter_.releaseBytes();
+  out += kLeaveAlternate;
+  writeAll(out);
+  g_picture = 0;
+  g_active = 0;
+  ::tcsetattr(fd_, TCSADRAIN, &saved_);
+}
+
+void Terminal::takeBack() {
+  enter();
+  presenter_.invalidate();
+  g_resized = 1;  // the window may have changed meanwhile
+}
+
+}  // namespace sv

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <termios.h>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics_frame.h"
+#include "platform/key_decoder.h"
+#include "platform/screen_model.h"
+#include "platform/terminal_presenter.h"
+
+// The controlling terminal of the process: raw mode and the alternate screen
+// while the program runs, put back on every way out (also from signals).
+// Everything that waits waits here, in poll(2), so an idle program uses no CPU.
+
+namespace sv {
+
+class Terminal {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+
+  // Opens /dev/tty and takes it over; null with a reason when there is none.
+  static std::unique_ptr<Terminal> open(std::string& error);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  int fd() const { return fd_; }
+  const TerminalCaps& caps() const { return presenter_.caps(); }
+
+  // Shows the model as it stands now.
+  void present(const ScreenModel& model, bool cursor_visible);
+  // The next key; shows the model first and blocks until a key comes.
+  std::string waitKey(const ScreenModel& model);
+  // A key if one has come, else an empty text; never blocks.
+  std::string pollKey(const ScreenModel& model);
+  // Sleeps until the deadline; keys typed meanwhile are kept for later.
+  void sleepUntil(TimePoint deadline, const ScreenModel& model);
+  // A pause of the program: like sleepUntil, and it ends a burst of sounds.
+  void pauseUntil(TimePoint deadline, const ScreenModel& model) {
+    bell_armed_ = true;
+    sleepUntil(deadline, model);
+  }
+  // The terminal bell, once for a burst of sounds (the program re-arms it by waiting).
+  void bell();
+
+  // Gives the terminal back in its original state to another program, and takes it again.
+  void handOver();
+  void takeBack();
+
+ private:
+  explicit Terminal(int fd, const termios& saved);
+  void enter();
+  // Waits up to timeout_ms (-1: for ever) for input or a resize and takes what came.
+  void waitInput(int timeout_ms);
+  void readInput();
+  void checkResize();
+  void drainWakePipe();
+  // When held bytes that may start a sequence count as complete.
+  TimePoint escDue() const;
+  void writeAll(std::string_view bytes);
+
+  int fd_;
+  termios saved_;
+  TerminalPresenter presenter_;
+  KeyDecoder decoder_;
+  TimePoint last_input_{};
+  bool bell_armed_ = true;
+};
+
+}  // namespace sv

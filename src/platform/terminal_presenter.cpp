@@ -1,0 +1,201 @@
+#include "platform/terminal_presenter.h"
+
+#include <algorithm>
+
+#include "platform/terminal_charset.h"
+
+namespace sv {
+
+namespace {
+
+// DOS colour numbers run blue-green-red, ANSI ones red-green-blue.
+constexpr int kAnsiOfDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr const char* kHideCursor = "\x1b[?25l";
+constexpr const char* kShowCursor = "\x1b[?25h";
+constexpr const char* kResetAndClear = "\x1b[0m\x1b[2J";
+
+int colourKey(const Cell& cell) {
+  return (cell.fg & 31) << 4 | (cell.bg & 15);
+}
+
+void appendNumber(std::string& out, int n) {
+  out += std::to_string(n);
+}
+
+// Words of the notice, wrapped to the window's width.
+std::vector<std::string> wrapWords(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+    while (static_cast<int>(line.size()) > width && width > 0) {
+      lines.push_back(line.substr(0, width));
+      line.erase(0, width);
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::string cellColours(const Cell& cell) {
+  const int fg = cell.fg & 15;
+  const int bg = cell.bg & 15;
+  std::string out = "\x1b[0;";
+  appendNumber(out, (fg < 8 ? 30 : 90) + kAnsiOfDos[fg & 7]);
+  out += ';';
+  appendNumber(out, (bg < 8 ? 40 : 100) + kAnsiOfDos[bg & 7]);
+  if (cell.fg & 16) out += ";5";
+  out += 'm';
+  return out;
+}
+
+TerminalPresenter::TerminalPresenter(const TerminalCaps& caps) : caps_(caps) {}
+
+void TerminalPresenter::resize(int cols, int rows, int width_px, int height_px) {
+  caps_.cols = cols;
+  caps_.rows = rows;
+  caps_.window_width_px = width_px;
+  caps_.window_height_px = height_px;
+  shown_ = Shown::Unknown;
+}
+
+void TerminalPresenter::invalidate() {
+  shown_ = Shown::Unknown;
+  cur_row_ = cur_col_ = 0;
+  attr_ = -1;
+  cursor_shown_ = false;
+}
+
+std::string TerminalPresenter::releaseBytes() {
+  std::string out;
+  if (picture_shown_) leaveGraphics(out);
+  out += "\x1b[0m";
+  out += kShowCursor;
+  invalidate();
+  return out;
+}
+
+std::string TerminalPresenter::frame(const ScreenModel& model, bool cursor_visible) {
+  std::string out;
+  if (caps_.cols < kTextCols || caps_.rows < kTextRows) {
+    noticeFrame(out);
+  } else if (isGraphics(model.mode())) {
+    graphicsFrame(model, out);
+  } else {
+    textFrame(model, cursor_visible, out);
+  }
+  return out;
+}
+
+void TerminalPresenter::moveTo(int row, int col, std::string& out) {
+  if (row == cur_row_ && col == cur_col_) return;
+  out += "\x1b[";
+  appendNumber(out, row);
+  out += ';';
+  appendNumber(out, col);
+  out += 'H';
+  cur_row_ = row;
+  cur_col_ = col;
+}
+
+void TerminalPresenter::setCursorShown(bool shown, std::string& out) {
+  if (shown == cursor_shown_) return;
+  out += shown ? kShowCursor : kHideCursor;
+  cursor_shown_ = shown;
+}
+
+void TerminalPresenter::leaveGraphics(std::string& out) {
+  out += leaveGraphicsBytes(caps_);
+  picture_shown_ = false;
+}
+
+void TerminalPresenter::textFrame(const ScreenModel& model, bool cursor_visible, std::string& out) {
+  const size_t cells = static_cast<size_t>(kTextCols) * kTextRows;
+  bool known = shown_ == Shown::Text && last_.size() == cells;
+  if (!known) {
+    setCursorShown(false, out);
+    if (picture_shown_) leaveGraphics(out);
+    out += kResetAndClear;
+    attr_ = -1;
+    cur_row_ = cur_col_ = 0;
+    last_.assign(cells, Cell{});
+    shown_ = Shown::Text;
+  }
+  for (int r = 1; r <= kTextRows; ++r) {
+    for (int c = 1; c <= kTextCols; ++c) {
+      const Cell& cell = model.cell(r, c);
+      Cell& seen = last_[static_cast<size_t>(r - 1) * kTextCols + (c - 1)];
+      if (known && cell == seen) continue;
+      setCursorShown(false, out);
+      moveTo(r, c, out);
+      if (colourKey(cell) != attr_) {
+        out += cellColours(cell);
+        attr_ = colourKey(cell);
+      }
+      appendUtf8(out, cp437ToUnicode(cell.ch));
+      seen = cell;
+      // After the last column the terminal's cursor waits to wrap: its place is not certain.
+      if (c == kTextCols) {
+        cur_row_ = cur_col_ = 0;
+      } else {
+        ++cur_col_;
+      }
+    }
+  }
+  if (cursor_visible) {
+    moveTo(std::clamp(model.row(), 1, kTextRows), std::clamp(model.col(), 1, kTextCols), out);
+  }
+  setCursorShown(cursor_visible, out);
+}
+
+void TerminalPresenter::graphicsFrame(const ScreenModel& model, std::string& out) {
+  if (shown_ == Shown::Graphics && graphics_mode_ == model.mode() &&
+      graphics_version_ == model.version()) {
+    return;
+  }
+  setCursorShown(false, out);
+  if (shown_ != Shown::Graphics) {
+    if (picture_shown_) leaveGraphics(out);
+    out += kResetAndClear;
+  }
+  out += renderGraphicsFrame(model, caps_);
+  picture_shown_ = true;
+  shown_ = Shown::Graphics;
+  graphics_mode_ = model.mode();
+  graphics_version_ = model.version();
+  cur_row_ = cur_col_ = 0;
+  attr_ = -1;
+}
+
+void TerminalPresenter::noticeFrame(std::string& out) {
+  if (shown_ == Shown::Notice) return;
+  setCursorShown(false, out);
+  if (picture_shown_) leaveGraphics(out);
+  out += kResetAndClear;
+  const std::string text =
+      "This terminal is too small: SONAVENT needs 80 columns and 25 rows, it has " +
+      std::to_string(caps_.cols) + " columns and " + std::to_string(caps_.rows) +
+      " rows. Please enlarge the window.";
+  const auto lines = wrapWords(text, std::max(caps_.cols, 1));
+  for (size_t i = 0; i < lines.size() && static_cast<int>(i) < caps_.rows; ++i) {
+    out += "\x1b[" + std::to_string(i + 1) + ";1H" + lines[i];
+  }
+  shown_ = Shown::Notice;
+  cur_row_ = cur_col_ = 0;
+  attr_ = -1;
+}
+
+}  // namespace sv

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/graphics_frame.h"
+#include "platform/screen_model.h"
+
+// Turns the screen model into the bytes that show it on an ANSI terminal.
+// It remembers what the terminal shows, so a frame sends only what changed.
+// Writing the bytes is the caller's business.
+
+namespace sv {
+
+class TerminalPresenter {
+ public:
+  explicit TerminalPresenter(const TerminalCaps& caps);
+
+  // The bytes that bring the terminal to the model's state. With cursor_visible
+  // the terminal's cursor is left showing at the program's cursor (text mode only).
+  std::string frame(const ScreenModel& model, bool cursor_visible);
+
+  // What the terminal can show, once it has been asked; the next frame repaints everything.
+  void setCaps(const TerminalCaps& caps) {
+    caps_ = caps;
+    shown_ = Shown::Unknown;
+  }
+  // The window's new size; the next frame repaints everything.
+  void resize(int cols, int rows, int width_px, int height_px);
+  // The terminal's contents are unknown (someone else used it): repaint next time.
+  void invalidate();
+  // Bytes that take a picture away and leave default colours, before the terminal is handed on.
+  std::string releaseBytes();
+
+  const TerminalCaps& caps() const { return caps_; }
+  // Whether a picture is on the terminal (it must be taken away before others use it).
+  bool pictureShown() const { return picture_shown_; }
+
+  static constexpr int kTextCols = 80;
+  static constexpr int kTextRows = 25;
+
+ private:
+  enum class Shown { Unknown, Text, Graphics, Notice };
+
+  void textFrame(const ScreenModel& model, bool cursor_visible, std::string& out);
+  void graphicsFrame(const ScreenModel& model, std::string& out);
+  void noticeFrame(std::string& out);
+  void leaveGraphics(std::string& out);
+  void moveTo(int row, int col, std::string& out);
+  void setCursorShown(bool shown, std::string& out);
+
+  TerminalCaps caps_;
+  Shown shown_ = Shown::Unknown;
+  std::vector<Cell> last_;  // what the terminal shows of the text grid
+  std::uint64_t graphics_version_ = 0;
+  ScreenMode graphics_mode_ = ScreenMode::Text80;
+  int cur_row_ = 0;  // where the terminal's cursor is; 0 when unknown
+  int cur_col_ = 0;
+  int attr_ = -1;  // the terminal's current colours as a cell key; -1 unknown
+  bool cursor_shown_ = false;
+  bool picture_shown_ = false;
+};
+
+// The SGR sequence that sets a cell's colours (exposed for tests).
+std::string cellColours(const Cell& cell);
+
+}  // namespace sv

@@ -1,0 +1,196 @@
+#include "platform/terminal_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/terminal_charset.h"
+
+namespace sv {
+namespace {
+
+// Escapes made readable, so a failing comparison shows what was sent.
+std::string readable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c == 0x1b) {
+      out += "\\e";
+    } else if (c < 32 || c == 127) {
+      out += "\\x" + std::to_string(c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+#define EXPECT_BYTES(actual, expected) EXPECT_EQ(readable(actual), readable(expected))
+
+TerminalCaps caps80x25() {
+  return TerminalCaps{};
+}
+
+struct PresenterTest : ::testing::Test {
+  ScreenModel model;
+  TerminalPresenter presenter{caps80x25()};
+  PresenterTest() {
+    model.switchMode(ScreenMode::Text80);
+    presenter.frame(model, true);  // the first frame paints everything
+  }
+  std::string frame(bool cursor = true) { return presenter.frame(model, cursor); }
+};
+
+TEST_F(PresenterTest, FirstFrameClearsAndPaintsEveryCell) {
+  TerminalPresenter fresh{caps80x25()};
+  const std::string bytes = fresh.frame(model, true);
+  std::string expected = "\x1b[0m\x1b[2J";
+  for (int r = 1; r <= 25; ++r) {
+    expected += "\x1b[" + std::to_string(r) + ";1H";
+    if (r == 1) expected += "\x1b[0;37;40m";
+    expected += std::string(80, ' ');
+  }
+  expected += "\x1b[1;1H\x1b[?25h";
+  EXPECT_BYTES(bytes, expected);
+}
+
+TEST_F(PresenterTest, OnlyChangedCellsAreSent) {
+  model.setTextColours(14, 1);
+  model.locate(3, 5);
+  model.print("AB");
+  EXPECT_BYTES(frame(), "\x1b[?25l\x1b[3;5H\x1b[0;93;44mAB\x1b[?25h");
+}
+
+TEST_F(PresenterTest, RedrawingAnUnchangedScreenSendsNothing) {
+  model.setTextColours(14, 1);
+  model.clear();
+  model.locate(3, 26);
+  model.print("SONAVENT");
+  model.locate(23, 1);
+  frame();
+  // The menu is cleared and drawn again after an ignored key.
+  model.clear();
+  model.locate(3, 26);
+  model.print("SONAVENT");
+  model.locate(23, 1);
+  EXPECT_BYTES(frame(), "");
+}
+
+TEST_F(PresenterTest, CursorStandsAtTheProgramsCursorWhileWaiting) {
+  model.locate(23, 1);
+  EXPECT_BYTES(frame(), "\x1b[23;1H");
+  EXPECT_BYTES(frame(false), "\x1b[?25l");
+  EXPECT_BYTES(frame(true), "\x1b[?25h");
+}
+
+TEST_F(PresenterTest, CellsAfterTheLastColumnGetAnExplicitPosition) {
+  model.locate(1, 80);
+  model.print("xy");  // wraps to row 2
+  EXPECT_BYTES(frame(), "\x1b[?25l\x1b[1;80Hx\x1b[2;1Hy\x1b[?25h");
+}
+
+TEST_F(PresenterTest, ColoursChangeOnlyWhereTheCellsDo) {
+  model.locate(5, 1);
+  model.setTextColours(4, 0);
+  model.print("r");
+  model.setTextColours(1, 0);
+  model.print("bb");
+  EXPECT_BYTES(frame(), "\x1b[?25l\x1b[5;1H\x1b[0;31;40mr\x1b[0;34;40mbb\x1b[?25h");
+}
+
+TEST(TerminalColours, DosColoursMapToAnsiColours) {
+  struct Case {
+    int fg, bg;
+    const char* sgr;
+  };
+  const Case cases[] = {
+      {0, 0, "\x1b[0;30;40m"},   {1, 0, "\x1b[0;34;40m"},    {2, 0, "\x1b[0;32;40m"},
+      {3, 0, "\x1b[0;36;40m"},   {4, 0, "\x1b[0;31;40m"},    {5, 0, "\x1b[0;35;40m"},
+      {6, 0, "\x1b[0;33;40m"},   {7, 0, "\x1b[0;37;40m"},    {8, 0, "\x1b[0;90;40m"},
+      {9, 0, "\x1b[0;94;40m"},   {10, 0, "\x1b[0;92;40m"},   {11, 0, "\x1b[0;96;40m"},
+      {12, 0, "\x1b[0;91;40m"},  {13, 0, "\x1b[0;95;40m"},   {14, 0, "\x1b[0;93;40m"},
+      {15, 0, "\x1b[0;97;40m"},  {7, 1, "\x1b[0;37;44m"},    {7, 4, "\x1b[0;37;41m"},
+      {7, 6, "\x1b[0;37;43m"},   {7, 9, "\x1b[0;37;104m"},   {7, 14, "\x1b[0;37;103m"},
+      {7, 15, "\x1b[0;37;107m"}, {30, 1, "\x1b[0;93;44;5m"}, {16, 0, "\x1b[0;30;40;5m"},
+  };
+  for (const auto& c : cases) {
+    const Cell cell{'x', static_cast<std::uint8_t>(c.fg), static_cast<std::uint8_t>(c.bg)};
+    EXPECT_BYTES(cellColours(cell), c.sgr) << "fg " << c.fg << " bg " << c.bg;
+  }
+}
+
+TEST_F(PresenterTest, Cp437BytesAreSentAsTheirUnicodeCharacters) {
+  model.locate(2, 1);
+  model.print("\xc9\xcd\xbb\xb3\xb0\xdb\x01\x03\x7f\xe6\xf8\xfb\x9c");
+  EXPECT_BYTES(frame(),
+               "\x1b[?25l\x1b[2;1H"
+               "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\xe2\x94\x82\xe2\x96\x91\xe2\x96\x88"
+               "\xe2\x98\xba\xe2\x99\xa5\xe2\x8c\x82\xc2\xb5\xc2\xb0\xe2\x88\x9a\xc2\xa3"
+               "\x1b[?25h");
+}
+
+TEST(TerminalCharset, EveryByteHasOneSingleCharacter) {
+  EXPECT_EQ(cp437ToUnicode(0), U' ');
+  EXPECT_EQ(cp437ToUnicode('A'), U'A');
+  EXPECT_EQ(cp437ToUnicode(0xB3), U'\u2502');
+  EXPECT_EQ(cp437ToUnicode(0xC4), U'\u2500');
+  EXPECT_EQ(cp437ToUnicode(0xDA), U'\u250C');
+  EXPECT_EQ(cp437ToUnicode(0xFF), U'\u00A0');
+  // The upper half reads back through the reverse table.
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    EXPECT_EQ(unicodeToCp437(cp437ToUnicode(static_cast<std::uint8_t>(b))), b) << b;
+  }
+  EXPECT_FALSE(unicodeToCp437(U'\u20AC'));
+}
+
+TEST_F(PresenterTest, ASmallWindowGetsANoticeUntilItIsLargeEnough) {
+  model.locate(3, 26);
+  model.print("SONAVENT");
+  frame();
+  presenter.resize(60, 20, 0, 0);
+  const std::string notice = frame();
+  EXPECT_BYTES(notice.substr(0, 20), "\x1b[?25l\x1b[0m\x1b[2J\x1b[1;1H");
+  EXPECT_NE(notice.find("needs 80 columns"), std::string::npos) << readable(notice);
+  EXPECT_NE(notice.find("it has 60 columns and 20 rows"), std::string::npos) << readable(notice);
+  EXPECT_BYTES(frame(), "");  // shown once, not at every wait
+
+  presenter.resize(100, 30, 0, 0);
+  const std::string back = frame();
+  EXPECT_BYTES(back.substr(0, 8), "\x1b[0m\x1b[2J");
+  EXPECT_NE(back.find("\x1b[3;1H"), std::string::npos);
+  EXPECT_NE(back.find("SONAVENT"), std::string::npos);
+  EXPECT_BYTES(back.substr(back.size() - 13), "\x1b[3;34H\x1b[?25h");
+}
+
+TEST_F(PresenterTest, InvalidatedTerminalIsRepaintedInFull) {
+  presenter.invalidate();
+  const std::string bytes = frame();
+  EXPECT_BYTES(bytes.substr(0, 8), "\x1b[0m\x1b[2J");
+  EXPECT_GT(bytes.size(), 2000u);
+}
+
+TEST_F(PresenterTest, GraphicsAreRenderedOnlyWhenTheModelChanged) {
+  model.switchMode(ScreenMode::Color640x350);
+  const TerminalCaps caps = caps80x25();
+  const std::string first = frame();
+  EXPECT_BYTES(first, "\x1b[?25l\x1b[0m\x1b[2J" + renderGraphicsFrame(model, caps));
+  EXPECT_TRUE(presenter.pictureShown());
+  EXPECT_BYTES(frame(), "");
+  model.print("x");
+  EXPECT_BYTES(frame(), renderGraphicsFrame(model, caps));
+
+  // Back to text: the picture is taken away and the grid painted again.
+  model.switchMode(ScreenMode::Text80);
+  const std::string text = frame();
+  const std::string leave = leaveGraphicsBytes(caps);
+  EXPECT_BYTES(text.substr(0, leave.size() + 8), leave + "\x1b[0m\x1b[2J");
+  EXPECT_GT(text.size(), 2000u);
+  EXPECT_FALSE(presenter.pictureShown());
+}
+
+TEST_F(PresenterTest, ReleaseLeavesDefaultColoursAndAVisibleCursor) {
+  frame(false);
+  EXPECT_BYTES(presenter.releaseBytes(), "\x1b[0m\x1b[?25h");
+}
+
+}  // namespace
+}  // namespace sv
