@@ -30,11 +30,27 @@ answer_questions() {
   tt_tmux send-keys N
   tt_wait_for_text "Do you want a printout of this data? (Y/N)" ||
     tt_fail "no printout question"
-  tt_tmux send-keys N
+  tt_tmux send-keys "$1"
   tt_wait_for_text "Do you wish to display the response curve? (Y/N)" ||
     tt_fail "no curve question"
-  tt_tmux send-keys "$1"
+  tt_tmux send-keys "$2"
 }
+
+REPORT="$(printf '%s\r\n' \
+  "" \
+  "" \
+  "Driver name: WOOFER" \
+  "Design type: sealed" \
+  "Parameters-" \
+  "  Free air resonance:  25.00 hertz" \
+  "  Qts               :   0.3500" \
+  "  Vas               :   4.0000" \
+  "" \
+  "Enclosure volume    :   1.30 cubic feet" \
+  "Three dB down at    :  50.51 hertz" \
+  "Qtc                 :   0.7070" \
+  "Alpha               :   3.0804" \
+  "System resonance    :  50.5000 hertz" | od -c)"
 
 tt_write_default_settings
 tt_start_shell
@@ -61,7 +77,7 @@ tt_tmux send-keys 0.707 Enter
 
 tt_wait_for_screen "sealed results" "$RESULTS"
 [[ "$(tt_cursor)" == "20 1" ]] || tt_fail "cursor at $(tt_cursor) at the resize question"
-answer_questions Y
+answer_questions N Y
 
 # The graph: its labels on the text grid, over the drawing.
 tt_wait_for_text "WOOFER" || tt_fail "no driver name on the graph"
@@ -82,8 +98,11 @@ expect_at 23 11 " 20               40        60     80   100     140      200"
 # A key ends the graph; the results come back with the three questions.
 tt_tmux send-keys Space
 tt_wait_for_screen "sealed results after the graph" "$RESULTS"
-answer_questions N
+answer_questions Y N
 tt_wait_for_screen "menu #1 after the design" "$MENU1"
+# The printout went to the spool file in the working directory.
+[[ "$(od -c "$TT_DIR/SONAVENT.PRN")" == "$REPORT" ]] ||
+  tt_fail "the spool holds: $(cat -A "$TT_DIR/SONAVENT.PRN" 2>&1)"
 
 tt_tmux send-keys 8
 tt_wait_for_screen "exit question" "$EXIT_QUESTION"
