@@ -49,7 +49,7 @@ class FakeClock : public Clock {
   std::vector<long> pauses;
   long total_ticks = 0;
   double seconds = 12345.5;
-  // Called at every pause (for checking the screen at that moment).
+  // Called at the start of every pause (for checking the screen while it lasts).
   std::function<void()> onPause;
 };
 

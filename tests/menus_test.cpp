@@ -138,6 +138,7 @@ TEST(MainMenu, EightThenCReturnsToTheMenu) {
 TEST(StartUp, SetsTheProgramWideValuesAndDefaults) {
   test::FakePlatform fake;
   Program program(fake.platform);
+  fake.keyboard.type(" ");  // dismisses the opening screen
   startUp(program);
   EXPECT_EQ(program.versionTag, "VERSION 3.00");
   EXPECT_DOUBLE_EQ(program.pi, 3.141592653589793);
