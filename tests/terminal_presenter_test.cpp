@@ -171,12 +171,16 @@ TEST_F(PresenterTest, InvalidatedTerminalIsRepaintedInFull) {
 TEST_F(PresenterTest, GraphicsAreRenderedOnlyWhenTheModelChanged) {
   model.switchMode(ScreenMode::Color640x350);
   const TerminalCaps caps = caps80x25();
+  GraphicsPresenter graphics(caps);  // the same frames, side by side
   const std::string first = frame();
-  EXPECT_BYTES(first, "\x1b[?25l\x1b[0m\x1b[2J" + renderGraphicsFrame(model, caps));
+  EXPECT_BYTES(first, "\x1b[?25l\x1b[0m\x1b[2J" + graphics.frame(model));
+  EXPECT_EQ(first.substr(6), "\x1b[0m\x1b[2J" + renderGraphicsFrame(model, caps));
   EXPECT_TRUE(presenter.pictureShown());
   EXPECT_BYTES(frame(), "");
   model.print("x");
-  EXPECT_BYTES(frame(), renderGraphicsFrame(model, caps));
+  const std::string changed = frame();
+  EXPECT_NE(changed, "");
+  EXPECT_BYTES(changed, graphics.frame(model));
 
   // Back to text: the picture is taken away and the grid painted again.
   model.switchMode(ScreenMode::Text80);

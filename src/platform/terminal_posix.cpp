@@ -135,7 +135,8 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
   installHandlers();
   terminal->enter();
   // Ask what the terminal can show before anything is drawn.
-  TerminalCaps caps = queryTerminalCaps(fd, fd);
+  std::string typed;  // keys that came during the query
+  TerminalCaps caps = queryTerminalCaps(fd, fd, &typed);
   winsize ws{};
   if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
     caps.cols = ws.ws_col;
@@ -146,6 +147,8 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
     }
   }
   terminal->presenter_.setCaps(caps);
+  if (typed.find(kCtrlC) != std::string::npos) ::raise(SIGINT);
+  terminal->early_input_ = typed;
   const std::string leave = leaveGraphicsBytes(caps);
   g_leave_picture_len = std::min(leave.size(), sizeof g_leave_picture);
   std::memcpy(g_leave_picture, leave.data(), g_leave_picture_len);
@@ -226,7 +229,18 @@ void Terminal::readInput() {
   last_input_ = std::chrono::steady_clock::now();
 }
 
+void Terminal::takeEarlyInput() {
+  if (early_input_.empty()) return;
+  decoder_.push(early_input_);
+  early_input_.clear();
+  last_input_ = std::chrono::steady_clock::now();
+}
+
 void Terminal::waitInput(int timeout_ms) {
+  if (!early_input_.empty()) {
+    takeEarlyInput();
+    return;
+  }
   pollfd fds[2] = {{fd_, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
   const int ready = ::poll(fds, 2, timeout_ms);
   if (ready <= 0) return;
@@ -259,6 +273,7 @@ std::string Terminal::waitKey(const ScreenModel& model) {
 std::string Terminal::pollKey(const ScreenModel& model) {
   bell_armed_ = true;
   present(model, true);
+  takeEarlyInput();
   for (;;) {
     pollfd fds[1] = {{fd_, POLLIN, 0}};
     if (::poll(fds, 1, 0) <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) break;

@@ -58,6 +58,8 @@ class Terminal {
   // Waits up to timeout_ms (-1: for ever) for input or a resize and takes what came.
   void waitInput(int timeout_ms);
   void readInput();
+  // Keys typed during the start-up query, taken as if they were read only now.
+  void takeEarlyInput();
   void checkResize();
   void drainWakePipe();
   // When held bytes that may start a sequence count as complete.
@@ -68,6 +70,7 @@ class Terminal {
   termios saved_;
   TerminalPresenter presenter_;
   KeyDecoder decoder_;
+  std::string early_input_;
   TimePoint last_input_{};
   bool bell_armed_ = true;
 };

@@ -62,17 +62,19 @@ std::string cellColours(const Cell& cell) {
   return out;
 }
 
-TerminalPresenter::TerminalPresenter(const TerminalCaps& caps) : caps_(caps) {}
+TerminalPresenter::TerminalPresenter(const TerminalCaps& caps) : caps_(caps), graphics_(caps) {}
 
 void TerminalPresenter::resize(int cols, int rows, int width_px, int height_px) {
   caps_.cols = cols;
   caps_.rows = rows;
   caps_.window_width_px = width_px;
   caps_.window_height_px = height_px;
+  graphics_.setCaps(caps_);
   shown_ = Shown::Unknown;
 }
 
 void TerminalPresenter::invalidate() {
+  graphics_.invalidate();
   shown_ = Shown::Unknown;
   cur_row_ = cur_col_ = 0;
   attr_ = -1;
@@ -118,7 +120,7 @@ void TerminalPresenter::setCursorShown(bool shown, std::string& out) {
 }
 
 void TerminalPresenter::leaveGraphics(std::string& out) {
-  out += leaveGraphicsBytes(caps_);
+  out += graphics_.leave();
   picture_shown_ = false;
 }
 
@@ -167,11 +169,14 @@ void TerminalPresenter::graphicsFrame(const ScreenModel& model, std::string& out
     return;
   }
   setCursorShown(false, out);
-  if (shown_ != Shown::Graphics) {
+  if (shown_ != Shown::Graphics || graphics_mode_ != model.mode()) {
     if (picture_shown_) leaveGraphics(out);
     out += kResetAndClear;
+    graphics_.invalidate();
   }
-  out += renderGraphicsFrame(model, caps_);
+  // Empty when the shown page looks as it did (a cursor move); a page flip
+  // writes the other page's ready bytes.
+  out += graphics_.frame(model);
   picture_shown_ = true;
   shown_ = Shown::Graphics;
   graphics_mode_ = model.mode();

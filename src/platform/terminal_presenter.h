@@ -24,6 +24,7 @@ class TerminalPresenter {
   // What the terminal can show, once it has been asked; the next frame repaints everything.
   void setCaps(const TerminalCaps& caps) {
     caps_ = caps;
+    graphics_.setCaps(caps);
     shown_ = Shown::Unknown;
   }
   // The window's new size; the next frame repaints everything.
@@ -51,6 +52,7 @@ class TerminalPresenter {
   void setCursorShown(bool shown, std::string& out);
 
   TerminalCaps caps_;
+  GraphicsPresenter graphics_;  // keeps each page's encoding for page flips
   Shown shown_ = Shown::Unknown;
   std::vector<Cell> last_;  // what the terminal shows of the text grid
   std::uint64_t graphics_version_ = 0;

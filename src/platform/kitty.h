@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Commands of the kitty graphics protocol. Every command carries q=2, so the
+// terminal sends no answers that the keyboard would have to swallow.
+
+namespace sv {
+
+std::string base64(std::string_view bytes);
+
+// Sends a PNG as image `image_id` without showing it; a former image of that id is replaced.
+// The base64 payload goes in chunks of at most 4096 bytes.
+std::string kittyTransmitPng(std::string_view png, int image_id);
+
+// Shows image `image_id` at the cursor, stretched over cols x rows cells, beneath
+// the text (z = -1). The cursor does not move.
+std::string kittyPlace(int image_id, int cols, int rows);
+
+// Takes the image's placements off the screen; with free_data the terminal also forgets the image.
+std::string kittyDelete(int image_id, bool free_data);
+
+}  // namespace sv

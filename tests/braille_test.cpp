@@ -1,0 +1,80 @@
+#include "platform/braille.h"
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+// A picture of 2 x 4 pixels per cell, so each pixel is one dot.
+struct Pattern {
+  int cols, rows;
+  std::vector<std::uint8_t> px;
+  Pattern(int c, int r) : cols(c), rows(r), px(static_cast<size_t>(c) * 2 * r * 4, 0) {}
+  void set(int x, int y, int colour) {
+    px[static_cast<size_t>(y) * cols * 2 + x] = static_cast<std::uint8_t>(colour);
+  }
+  std::vector<BrailleCell> cells() const {
+    return brailleCells(px, cols * 2, rows * 4, cols, rows);
+  }
+};
+
+TEST(Braille, EachDotHasItsUnicodeBit) {
+  struct Case {
+    int x, y;
+    std::uint8_t bit;
+  };
+  for (const Case& c : {Case{0, 0, 0x01}, Case{0, 1, 0x02}, Case{0, 2, 0x04}, Case{1, 0, 0x08},
+                        Case{1, 1, 0x10}, Case{1, 2, 0x20}, Case{0, 3, 0x40}, Case{1, 3, 0x80}}) {
+    Pattern p(1, 1);
+    p.set(c.x, c.y, 9);
+    EXPECT_EQ(p.cells()[0], (BrailleCell{c.bit, 9})) << c.x << "," << c.y;
+  }
+}
+
+TEST(Braille, CellsLieInRowsOfTheGrid) {
+  Pattern p(3, 2);
+  for (int y = 0; y < 4; ++y) p.set(2, y, 1);  // left column of cell (row 0, col 1)
+  p.set(5, 7, 2);                              // bottom right dot of cell (row 1, col 2)
+  const std::vector<BrailleCell> cells = p.cells();
+  ASSERT_EQ(cells.size(), 6u);
+  EXPECT_EQ(cells[1], (BrailleCell{0x47, 1}));
+  EXPECT_EQ(cells[5], (BrailleCell{0x80, 2}));
+  for (int i : {0, 2, 3, 4}) EXPECT_EQ(cells[static_cast<size_t>(i)], BrailleCell{}) << i;
+}
+
+TEST(Braille, CellTakesTheMostCommonLitColourLowerOnATie) {
+  Pattern p(2, 1);
+  p.set(0, 0, 4);
+  p.set(0, 1, 12);
+  p.set(1, 1, 12);
+  p.set(2, 0, 7);  // second cell: a tie between 7 and 3
+  p.set(3, 3, 3);
+  const std::vector<BrailleCell> cells = p.cells();
+  EXPECT_EQ(cells[0], (BrailleCell{0x13, 12}));
+  EXPECT_EQ(cells[1], (BrailleCell{0x81, 3}));
+}
+
+TEST(Braille, ADotIsLitByAnyPixelInItsBox) {
+  // 640 x 350 over 80 x 25 cells: a dot is 4 pixels wide and 3 or 4 high.
+  const int w = 640, h = 350;
+  std::vector<std::uint8_t> px(static_cast<size_t>(w) * h, 0);
+  px[static_cast<size_t>(2) * w + 7] = 15;      // cell (0, 0), dot column 1, row 0 (y 0-2)
+  px[static_cast<size_t>(349) * w + 639] = 15;  // the very last pixel: the last dot
+  px[static_cast<size_t>(174) * w + 320] = 15;  // y 174 lies in dot row 49 = cell row 12, dot 1
+  const std::vector<BrailleCell> cells = brailleCells(px, w, h, 80, 25);
+  EXPECT_EQ(cells[0], (BrailleCell{0x08, 15}));
+  EXPECT_EQ(cells[24 * 80 + 79], (BrailleCell{0x80, 15}));
+  EXPECT_EQ(cells[12 * 80 + 40], (BrailleCell{0x02, 15}));
+  int lit = 0;
+  for (const BrailleCell& c : cells) lit += c.dots != 0;
+  EXPECT_EQ(lit, 3);
+}
+
+TEST(Braille, CharactersAreTheU2800Block) {
+  EXPECT_EQ(brailleUtf8(0x00), "\u2800");
+  EXPECT_EQ(brailleUtf8(0x47), "\u2847");
+  EXPECT_EQ(brailleUtf8(0xFF), "\u28FF");
+}
+
+}  // namespace
+}  // namespace sv

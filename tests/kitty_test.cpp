@@ -1,0 +1,73 @@
+#include "platform/kitty.h"
+
+#include <gtest/gtest.h>
+
+namespace sv {
+namespace {
+
+std::string unbase64(const std::string& s) {
+  static const std::string digits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::uint32_t acc = 0;
+  int bits = 0;
+  for (char c : s) {
+    if (c == '=') break;
+    acc = acc << 6 | static_cast<std::uint32_t>(digits.find(c));
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>(acc >> bits & 0xFF);
+    }
+  }
+  return out;
+}
+
+TEST(Kitty, Base64OfTheStandardExamples) {
+  EXPECT_EQ(base64(""), "");
+  EXPECT_EQ(base64("f"), "Zg==");
+  EXPECT_EQ(base64("fo"), "Zm8=");
+  EXPECT_EQ(base64("foo"), "Zm9v");
+  EXPECT_EQ(base64("foobar"), "Zm9vYmFy");
+  EXPECT_EQ(base64(std::string("\xff\xfe\x00", 3)), "//4A");
+}
+
+TEST(Kitty, TransmitSendsChunksOfAtMost4096) {
+  std::string png(10000, '\0');
+  for (size_t i = 0; i < png.size(); ++i) png[i] = static_cast<char>(i * 31);
+  const std::string out = kittyTransmitPng(png, 101);
+  std::vector<std::string> chunks;
+  std::string payload;
+  size_t pos = 0;
+  while (pos < out.size()) {
+    ASSERT_EQ(out.compare(pos, 3, "\x1b_G"), 0) << pos;
+    const size_t end = out.find("\x1b\\", pos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string body = out.substr(pos + 3, end - pos - 3);
+    const size_t semi = body.find(';');
+    chunks.push_back(body.substr(0, semi));
+    const std::string data = body.substr(semi + 1);
+    EXPECT_LE(data.size(), 4096u);
+    payload += data;
+    pos = end + 2;
+  }
+  ASSERT_EQ(chunks.size(), 4u);  // 13336 base64 digits
+  EXPECT_EQ(chunks[0], "a=t,f=100,i=101,q=2,m=1");
+  EXPECT_EQ(chunks[1], "m=1");
+  EXPECT_EQ(chunks[2], "m=1");
+  EXPECT_EQ(chunks[3], "m=0");
+  EXPECT_EQ(unbase64(payload), png);
+}
+
+TEST(Kitty, ASmallImageIsOneCommand) {
+  EXPECT_EQ(kittyTransmitPng("foo", 7), "\x1b_Ga=t,f=100,i=7,q=2,m=0;Zm9v\x1b\\");
+}
+
+TEST(Kitty, PlaceAndDelete) {
+  EXPECT_EQ(kittyPlace(102, 80, 25), "\x1b_Ga=p,i=102,p=1,c=80,r=25,z=-1,C=1,q=2\x1b\\");
+  EXPECT_EQ(kittyDelete(101, false), "\x1b_Ga=d,d=i,i=101,q=2\x1b\\");
+  EXPECT_EQ(kittyDelete(101, true), "\x1b_Ga=d,d=I,i=101,q=2\x1b\\");
+}
+
+}  // namespace
+}  // namespace sv
