@@ -93,6 +93,29 @@ expect_at 14 72 "-20"
 expect_at 18 72 "-30"
 expect_at 22 72 "-40"
 expect_at 23 11 " 20               40        60     80   100     140      200"
+# tmux shows the drawing in braille: the plot area (columns 13 to 68) is dots on
+# every row from the top edge (+10 dB) to the bottom edge (-40 dB), and the curve
+# leaves the left edge between -10 and -20 dB (-16 dB at 20 hertz).
+code_point() { printf '%d' "'$1"; }
+braille_cell() { (($(code_point "$1") >= 0x2801 && $(code_point "$1") <= 0x28FF)); }
+# Blank (trailing blanks are cut off) or braille, nothing else.
+plot_cell() {
+  [[ "$1" == " " || -z "$1" ]] || (($(code_point "$1") >= 0x2800 && $(code_point "$1") <= 0x28FF))
+}
+for row in $(seq 2 22); do
+  line="$(tt_screen | sed -n "${row}p")"
+  braille_cell "${line:12:1}" || tt_fail "row $row: no braille on the left edge: \"$line\""
+  for ((col = 13; col <= 68; col++)); do
+    plot_cell "${line:col-1:1}" || {
+      tt_fail "row $row column $col: \"${line:col-1:1}\" inside the plot area"
+      break
+    }
+  done
+done
+line="$(tt_screen | sed -n 12p)"
+if [[ "${line:12:1}" == "⡇" ]] || ! braille_cell "${line:12:1}"; then
+  tt_fail "the curve does not start at the left edge on row 12: \"$line\""
+fi
 ((TT_FAILED)) && tt_show_screen
 
 # A key ends the graph; the results come back with the three questions.
