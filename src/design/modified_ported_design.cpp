@@ -1,8 +1,43 @@
 #include "design/current_design.h"
+#include "design/driver_entry.h"
+#include "response/response.h"
 #include "shell/program.h"
+#include "shell/prompts.h"
 
 namespace sv {
 
-void ModifiedPortedDesign(Program&) {}
+namespace {
+
+// Volume and tuning chosen by the user, then the curve at once.
+void enterDesign(Program& program) {
+  CurrentDesign& design = program.design;
+  clearScreen(program);
+  printLineAt(program, 3, 24, "MODIFIED PORTED ENCLOSURE SYSTEM");
+  design.designType = kNonOptimalPorted;
+  endLines(program, 3);
+  enterDriverData(program);
+  design.boxVolume = promptNumber(program, "Enter enclosure volume in cubic feet",
+                                  static_cast<float>(design.boxVolume), 0.01f, 1000000.0f);
+  design.tuningFrequency = promptNumber(program, "Enter enclosure tuning",
+                                        static_cast<float>(design.tuningFrequency), 1.0f, 999.0f);
+  computeVentedResponse(program);
+  showResponseGraph(program);
+}
+
+}  // namespace
+
+void ModifiedPortedDesign(Program& program) {
+  for (;;) {
+    enterDesign(program);
+    clearScreen(program);
+    printLineAt(program, 10, 20, "Press R to repeat the design routine,");
+    printLineAt(program, 12, 20, "      P to print the data, or");
+    printLineAt(program, 14, 20, "      any other key to return to the main menu.");
+    const std::string key = waitForKey(program);
+    if (isKey(key, 'R')) continue;
+    if (isKey(key, 'P')) printDesign(program);
+    return;
+  }
+}
 
 }  // namespace sv

@@ -1,8 +1,94 @@
+#include <string>
+#include <string_view>
+
 #include "design/current_design.h"
+#include "design/driver_entry.h"
+#include "response/response.h"
+#include "shell/checked_math.h"
+#include "shell/number_format.h"
 #include "shell/program.h"
+#include "shell/prompts.h"
 
 namespace sv {
 
-void OptimumPortedDesign(Program&) {}
+namespace {
+
+// The closed-form alignment from the driver alone.
+void designFromDriver(Program& program) {
+  const DriverRecord& driver = program.driver;
+  CurrentDesign& design = program.design;
+  step(program, [&] { design.boxVolume = checked(power(driver.qts, 3.3f) * 20 * driver.vas); });
+  step(program, [&] { design.ventedF3 = checked(power(driver.qts, -1.4f) * 0.28f * driver.fs); });
+  step(program, [&] {
+    design.tuningFrequency = checked(power(driver.qts, 0.44f) * 1.5f * design.ventedF3);
+  });
+}
+
+// Tuning and -3 dB point follow the compliance ratio of the new volume.
+void resize(Program& program) {
+  const DriverRecord& driver = program.driver;
+  CurrentDesign& design = program.design;
+  step(program, [&] {
+    const double ratio = divide(driver.vas, design.boxVolume);
+    design.ventedF3 = checked(power(ratio, 0.44f) * driver.fs);
+  });
+  step(program, [&] {
+    const double ratio = divide(driver.vas, design.boxVolume);
+    design.tuningFrequency = divide(design.ventedF3, power(ratio, 0.13f));
+  });
+}
+
+void printFigure(Program& program, std::string_view mask, double value) {
+  step(program, [&] { printLine(program, formatMask(mask, value)); });
+}
+
+void showResults(Program& program) {
+  const DriverRecord& driver = program.driver;
+  const CurrentDesign& design = program.design;
+  clearScreen(program);
+  printLineAt(program, 3, 31, "OPTIMUM ALIGNMENT");
+  endLines(program, 2);
+  printFigure(program, " Qts                   =  ##.###", driver.qts);
+  printFigure(program, " Vas                   =  ##.### cubic feet", driver.vas);
+  printFigure(program, " Free air resonance    =  ##.### hertz", driver.fs);
+  endLines(program, 1);
+  printFigure(program, " Enclosure volume      =  ##.### cubic feet", design.boxVolume);
+  printFigure(program, " Enclosure tuning      =  ##.### hertz", design.tuningFrequency);
+  printFigure(program, " System is down 3 dB   @ ###.### hertz", design.ventedF3);
+  endLines(program, 1);
+  step(program, [&] {
+    const float deviation = ventedDeviationDb(driver.qts, driver.vas, design.boxVolume);
+    printLine(program, formatMask(" Deviation from flat response   = +##.## dB", deviation));
+  });
+}
+
+}  // namespace
+
+void OptimumPortedDesign(Program& program) {
+  CurrentDesign& design = program.design;
+  clearScreen(program);
+  printLineAt(program, 3, 25, "OPTIMUM PORTED ENCLOSURE DESIGN");
+  design.designType = kOptimalPorted;
+  endLines(program, 3);
+  enterDriverData(program);
+  designFromDriver(program);
+
+  for (;;) {
+    showResults(program);
+    endLines(program, 2);
+    printLine(program, " Do you wish to resize the enclosure? (Y/N)");
+    if (!isKey(waitForKey(program), 'Y')) break;
+    design.boxVolume = promptNumber(program, "Enter new enclosure volume",
+                                    static_cast<float>(design.boxVolume), 0.001f, 1000000.0f);
+    resize(program);
+  }
+  printLine(program, " Do you want a printout of this design? (Y/N)");
+  if (isKey(waitForKey(program), 'Y')) printDesign(program);
+  printLine(program, " Do you want to display the response curve? (Y/N)");
+  if (isKey(waitForKey(program), 'Y')) {
+    computeVentedResponse(program);
+    showResponseGraph(program);
+  }
+}
 
 }  // namespace sv
