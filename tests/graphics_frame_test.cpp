@@ -241,6 +241,33 @@ TEST(GraphicsPresenter, BrailleOfTheTallModeInAShortWindowFoldsItsRows) {
   EXPECT_EQ(frameRow(f, 23).substr(55, 2), "F3");  // row 28 of 30 lies on row 23 of 25
 }
 
+TEST(GraphicsPresenter, FoldedRowsKeepLabelsLevelWithTheirLinesAndLoseNone) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x480);
+  m.setTextColours(15, 0);
+  for (int x = 0; x < 400; ++x) m.setPixel(x, 24, 15);  // a line through the middle of text row 2
+  m.locate(2, 72);
+  m.print("+10");
+  for (int r : {26, 27, 28}) {
+    m.locate(r, 56);
+    m.print("L" + std::to_string(r));
+  }
+  TerminalCaps c = brailleCaps();
+  c.rows = 25;
+  GraphicsPresenter p(c);
+  const std::string f = p.frame(m);
+  // Pixel row 24 lies in picture row 2 of 25, and so does the label of text row 2.
+  EXPECT_NE(frameRow(f, 2).find("+10"), std::string::npos) << frameRow(f, 2);
+  EXPECT_NE(frameRow(f, 2).find("⠒"), std::string::npos);  // the line's dots
+  // Rows 26 to 28 of 30 all keep their own row.
+  EXPECT_EQ(frameRow(f, 22).substr(55, 3), "L26");
+  EXPECT_EQ(frameRow(f, 23).substr(55, 3), "L27");
+  EXPECT_EQ(frameRow(f, 24).substr(55, 3), "L28");
+  // The font's own pixels of the labels do not show again as dots.
+  EXPECT_EQ(frameRow(f, 1), std::string(80, ' '));
+  EXPECT_EQ(frameRow(f, 25), std::string(80, ' '));
+}
+
 TEST(GraphicsPresenter, NothingIsSentWhenTheShownPageIsUnchanged) {
   ScreenModel m;
   m.switchMode(ScreenMode::Color640x200);

@@ -106,11 +106,23 @@ struct OverlayCell {
 std::vector<OverlayCell> overlayCells(const std::vector<Cell>& text, const ModeInfo& mi,
                                       const GraphicsPresenter::Geometry& g) {
   std::vector<OverlayCell> out;
+  // A text row goes to the picture row under its middle, so labels stay level
+  // with the lines they name; a row that would land on the one before it moves
+  // down instead, so no line of text is lost.
+  int last_row = -1;
   for (int r = 0; r < mi.text_rows; ++r) {
+    int target = (2 * r + 1) * g.rows / (2 * mi.text_rows);
+    bool any = false;
+    for (int c = 0; c < mi.text_cols; ++c) {
+      if (showsText(text[static_cast<size_t>(r) * mi.text_cols + c].ch)) any = true;
+    }
+    if (!any) continue;
+    if (target <= last_row) target = std::min(last_row + 1, g.rows - 1);
+    last_row = target;
     for (int c = 0; c < mi.text_cols; ++c) {
       const Cell& cell = text[static_cast<size_t>(r) * mi.text_cols + c];
       if (!showsText(cell.ch)) continue;
-      out.push_back({r * g.rows / mi.text_rows + 1, c * g.cols / mi.text_cols + 1, cell});
+      out.push_back({target + 1, c * g.cols / mi.text_cols + 1, cell});
     }
   }
   return out;
@@ -459,7 +471,7 @@ bool GraphicsPresenter::refresh(PageCache& cache, int page, const ScreenModel& m
   cache.in_terminal = false;
   const std::vector<OverlayCell> cells = overlayCells(text, model.info(), g);
   if (presentation_ == Presentation::Braille) {
-    cache.picture = brailleFrame(pixels, model, cells, g);
+    cache.picture = brailleFrame(withoutTextCells(pixels, text, model.info()), model, cells, g);
     return true;
   }
   const bool sixel = presentation_ == Presentation::Sixel;
