@@ -16,10 +16,8 @@ void enterDesign(Program& program) {
   design.designType = kNonOptimalPorted;
   endLines(program, 3);
   enterDriverData(program);
-  design.boxVolume = promptNumber(program, "Enter enclosure volume in cubic feet",
-                                  static_cast<float>(design.boxVolume), 0.01f, 1000000.0f);
-  design.tuningFrequency = promptNumber(program, "Enter enclosure tuning",
-                                        static_cast<float>(design.tuningFrequency), 1.0f, 999.0f);
+  promptField(program, "Enter enclosure volume in cubic feet", design.boxVolume, 0.01f, 1000000.0f);
+  promptField(program, "Enter enclosure tuning", design.tuningFrequency, 1.0f, 999.0f);
   computeVentedResponse(program);
   showResponseGraph(program);
 }

@@ -78,8 +78,7 @@ void OptimumPortedDesign(Program& program) {
     endLines(program, 2);
     printLine(program, " Do you wish to resize the enclosure? (Y/N)");
     if (!isKey(waitForKey(program), 'Y')) break;
-    design.boxVolume = promptNumber(program, "Enter new enclosure volume",
-                                    static_cast<float>(design.boxVolume), 0.001f, 1000000.0f);
+    promptField(program, "Enter new enclosure volume", design.boxVolume, 0.001f, 1000000.0f);
     resize(program);
   }
   printLine(program, " Do you want a printout of this design? (Y/N)");

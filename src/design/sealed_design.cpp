@@ -148,8 +148,7 @@ void SealedDesign(Program& program) {
     endLines(program, 3);
     printLine(program, " Do you wish to resize the enclosure? (Y/N)");
     if (isKey(waitForKey(program), 'Y')) {
-      design.boxVolume = promptNumber(program, "Enter the new enclosure volume",
-                                      static_cast<float>(design.boxVolume), 0.01f, 1000000.0f);
+      promptField(program, "Enter the new enclosure volume", design.boxVolume, 0.01f, 1000000.0f);
       figures.boxVolume = design.boxVolume;
       resize(program, figures);
       publish(design, figures);

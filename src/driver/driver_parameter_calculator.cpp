@@ -57,10 +57,8 @@ void DriverParameterCalculator(Program& program) {
   endLines(program, 3);
 
   d.name = promptDriverName(program, d.name, -1);
-  d.voiceCoilResistance = promptNumber(program, "Enter voice coil resistance in ohms",
-                                       static_cast<float>(d.voiceCoilResistance), 0.001f, 10000);
-  d.fs =
-      promptNumber(program, "Enter free air resonance in Hertz", static_cast<float>(d.fs), 1, 999);
+  promptField(program, "Enter voice coil resistance in ohms", d.voiceCoilResistance, 0.001f, 10000);
+  promptField(program, "Enter free air resonance in Hertz", d.fs, 1, 999);
   m.impedanceAtFs = promptNumber(program, "Enter Z in ohms at" + embedded(d.fs, 16) + " Hertz",
                                  static_cast<float>(m.impedanceAtFs), 0.01f, 999);
   step(program, [&] { r0 = divide(m.impedanceAtFs, d.voiceCoilResistance); });
@@ -78,10 +76,9 @@ void DriverParameterCalculator(Program& program) {
   step(program, [&] { d.qes = divide(qms, r0 - 1); });
   step(program, [&] { d.qts = divide(checked(d.qes * qms), d.qes + qms); });
 
-  m.testBoxVolume = promptNumber(program, "Enter test box volume in cubic feet",
-                                 static_cast<float>(m.testBoxVolume), 0.01f, 999);
-  m.boxResonance = promptNumber(program, "Enter resonance of driver in box",
-                                static_cast<float>(m.boxResonance), static_cast<float>(d.fs), 999);
+  promptField(program, "Enter test box volume in cubic feet", m.testBoxVolume, 0.01f, 999);
+  promptField(program, "Enter resonance of driver in box", m.boxResonance, static_cast<float>(d.fs),
+              999);
   step(program, [&] {
     const double ratio = divide(m.boxResonance, d.fs);
     d.vas = checked((ratio * ratio - 1) * 1.149f * m.testBoxVolume);

@@ -85,15 +85,11 @@ void askEntries(Program& program) {
   DriverRecord& d = program.driver;
   clearScreen(program);
   endLines(program, 3);
-  e.coneDiameter = promptNumber(program, "Enter actual moving diameter in inches",
-                                static_cast<float>(e.coneDiameter), 1, 999);
-  e.peakToPeakExcursion = promptNumber(program, "Enter p-p driver excursion in inches",
-                                       static_cast<float>(e.peakToPeakExcursion), 0.01f, 6);
-  e.maxInputPower = promptNumber(program, "Enter maximum input in Watts RMS",
-                                 static_cast<float>(e.maxInputPower), 0.01f, 999);
-  d.voiceCoilResistance = promptNumber(program, "Enter DC resistance in ohms",
-                                       static_cast<float>(d.voiceCoilResistance), 0.01f, 999);
-  d.qes = promptNumber(program, "Enter electrical Q [Qes]", static_cast<float>(d.qes), 0.01f, 999);
+  promptField(program, "Enter actual moving diameter in inches", e.coneDiameter, 1, 999);
+  promptField(program, "Enter p-p driver excursion in inches", e.peakToPeakExcursion, 0.01f, 6);
+  promptField(program, "Enter maximum input in Watts RMS", e.maxInputPower, 0.01f, 999);
+  promptField(program, "Enter DC resistance in ohms", d.voiceCoilResistance, 0.01f, 999);
+  promptField(program, "Enter electrical Q [Qes]", d.qes, 0.01f, 999);
 }
 
 }  // namespace

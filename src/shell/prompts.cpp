@@ -17,7 +17,9 @@ constexpr char kLeftArrowScan = 75;
 constexpr size_t kMaxLine = 255;
 constexpr int kEntryColumn = 60;
 
-bool isExtended(const std::string& key) { return key.size() == 2 && key[0] == '\0'; }
+bool isExtended(const std::string& key) {
+  return key.size() == 2 && key[0] == '\0';
+}
 
 void eraseLastTyped(ScreenModel& screen) {
   screen.cursorLeft();
@@ -34,7 +36,9 @@ void printPromptHead(ScreenModel& screen, const std::string& text, const std::st
 
 }  // namespace
 
-std::string waitForKey(Program& program) { return program.platform.keyboard.waitKey(); }
+std::string waitForKey(Program& program) {
+  return program.platform.keyboard.waitKey();
+}
 
 bool isKey(const std::string& key, char letter) {
   if (key.size() != 1) return false;
@@ -124,6 +128,11 @@ float promptNumber(Program& program, const std::string& text, float defaultValue
   return result;
 }
 
+void promptField(Program& program, const std::string& text, double& field, float minimum,
+                 float maximum) {
+  field = promptNumber(program, text, static_cast<float>(field), minimum, maximum);
+}
+
 std::int16_t promptInteger(Program& program, const std::string& text, std::int16_t defaultValue,
                            std::int16_t minimum, std::int16_t maximum) {
   ScreenModel& screen = program.screen();
@@ -172,8 +181,7 @@ std::int16_t promptInteger(Program& program, const std::string& text, std::int16
 std::string promptDriverName(Program& program, const std::string& current, int maxShown) {
   ScreenModel& screen = program.screen();
   const std::string kept = current;
-  const std::string shown =
-      maxShown < 0 ? kept : kept.substr(0, static_cast<size_t>(maxShown));
+  const std::string shown = maxShown < 0 ? kept : kept.substr(0, static_cast<size_t>(maxShown));
   screen.print(" Enter driver name (default is " + shown + ")");
   screen.locate(screen.row(), kEntryColumn);
   const std::string entry = entryText(readLine(program));
@@ -200,6 +208,8 @@ void endLines(Program& program, int count) {
   for (int i = 0; i < count; ++i) program.screen().newline();
 }
 
-void clearScreen(Program& program) { program.screen().clear(); }
+void clearScreen(Program& program) {
+  program.screen().clear();
+}
 
 }  // namespace sv

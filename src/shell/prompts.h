@@ -19,6 +19,9 @@ std::string entryText(const std::string& line);
 
 float promptNumber(Program& program, const std::string& text, float defaultValue, float minimum,
                    float maximum);
+// promptNumber for a remembered value: offered as the default, the accepted entry stored back.
+void promptField(Program& program, const std::string& text, double& field, float minimum,
+                 float maximum);
 std::int16_t promptInteger(Program& program, const std::string& text, std::int16_t defaultValue,
                            std::int16_t minimum, std::int16_t maximum);
 // maxShown < 0 shows the whole name.

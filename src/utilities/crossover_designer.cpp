@@ -179,21 +179,15 @@ void CrossoverDesigner(Program& program) {
   printLineAt(program, 3, 17, "SECOND ORDER ALL PASS CROSSOVER (APC) DESIGNER");
   program.screen().locate(10, 1);
 
-  in.wayCount = promptNumber(program, "Two (2) or three (3) way design",
-                             static_cast<float>(in.wayCount), 2, 3);
-  in.wooferImpedance = promptNumber(program, "Enter woofer impedance in ohms",
-                                    static_cast<float>(in.wooferImpedance), 0.01f, 999);
-  in.tweeterImpedance = promptNumber(program, "Enter tweeter impedance in ohms",
-                                     static_cast<float>(in.tweeterImpedance), 0.01f, 999);
+  promptField(program, "Two (2) or three (3) way design", in.wayCount, 2, 3);
+  promptField(program, "Enter woofer impedance in ohms", in.wooferImpedance, 0.01f, 999);
+  promptField(program, "Enter tweeter impedance in ohms", in.tweeterImpedance, 0.01f, 999);
   if (in.wayCount == 3) {
-    in.midrangeImpedance = promptNumber(program, "Enter midrange impedance in ohms",
-                                        static_cast<float>(in.midrangeImpedance), 0.01f, 999);
+    promptField(program, "Enter midrange impedance in ohms", in.midrangeImpedance, 0.01f, 999);
   }
-  in.wooferCrossover = promptNumber(program, "Enter woofer crossover frequency",
-                                    static_cast<float>(in.wooferCrossover), 5, 20000);
+  promptField(program, "Enter woofer crossover frequency", in.wooferCrossover, 5, 20000);
   if (in.wayCount == 3) {
-    in.tweeterCrossover = promptNumber(program, "Enter tweeter crossover frequency",
-                                       static_cast<float>(in.tweeterCrossover), 5, 20000);
+    promptField(program, "Enter tweeter crossover frequency", in.tweeterCrossover, 5, 20000);
   }
 
   // Exact comparisons: a count between 2 and 3 runs the three-way design.

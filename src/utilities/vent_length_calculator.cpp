@@ -16,8 +16,7 @@ constexpr double kPortScale = 10000000;
 
 // Length in inches of a round vent of radius r inches tuning vi cubic inches to fb hertz.
 double ventLength(double radius, double fb, double vi) {
-  return (kPortScale * kEndCorrection * radius * radius) / (fb * fb * vi) -
-         kEndCorrection * radius;
+  return (kPortScale * kEndCorrection * radius * radius) / (fb * fb * vi) - kEndCorrection * radius;
 }
 
 }  // namespace
@@ -28,8 +27,7 @@ void VentLengthCalculator(Program& program) {
     printLineAt(program, 3, 20, "VENT LENGTH CALCULATOR FOR ROUND TUBING");
     endLines(program, 3);
 
-    program.tubeDiameter = promptNumber(program, "Enter tubing ID in inches",
-                                        static_cast<float>(program.tubeDiameter), 0.5f, 12.0f);
+    promptField(program, "Enter tubing ID in inches", program.tubeDiameter, 0.5f, 12.0f);
     // The design is offered afresh on every pass; it is never written here.
     const double fb =
         promptNumber(program, "Enter tuning frequency in Hertz",
