@@ -18,7 +18,10 @@ foreach(height 8 14 16)
   list(APPEND SONAVENT_FONT_FILES ${font})
 endforeach()
 
-add_executable(psf_to_table ${CMAKE_SOURCE_DIR}/tools/psf_to_table.cpp)
+# The tool shares the program's CP437 table.
+add_executable(psf_to_table ${CMAKE_SOURCE_DIR}/tools/psf_to_table.cpp
+                            ${CMAKE_SOURCE_DIR}/src/platform/terminal_charset.cpp)
+target_include_directories(psf_to_table PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_compile_options(psf_to_table PRIVATE ${SONAVENT_WARNINGS})
 target_link_libraries(psf_to_table PRIVATE ZLIB::ZLIB)
 
