@@ -6,8 +6,6 @@
 
 #include <zlib.h>
 
-#include "platform/terminal_charset.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,8 +15,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+#include "platform/terminal_charset.h"
 
+namespace {
 
 // Look-alikes for code points some fonts lack.
 const std::map<std::uint32_t, std::uint32_t> kFallback = {
@@ -85,7 +84,8 @@ Font readPsf(const std::string& path) {
   if (d.size() < offset + count * bytes_per_glyph) throw std::runtime_error(path + " is truncated");
   for (size_t g = 0; g < count; ++g) {
     std::vector<std::uint8_t> rows;
-    for (int r = 0; r < font.height; ++r) rows.push_back(d[offset + g * bytes_per_glyph + r * row_bytes]);
+    for (int r = 0; r < font.height; ++r)
+      rows.push_back(d[offset + g * bytes_per_glyph + r * row_bytes]);
     font.glyphs.push_back(rows);
   }
   if (!has_table) throw std::runtime_error(path + " has no Unicode table");
@@ -95,15 +95,28 @@ Font readPsf(const std::string& path) {
     while (i < d.size()) {
       std::uint32_t cp;
       if (psf2) {
-        if (d[i] == 0xFF) { ++i; break; }
-        if (d[i] == 0xFE) { ++i; in_sequence = true; continue; }
+        if (d[i] == 0xFF) {
+          ++i;
+          break;
+        }
+        if (d[i] == 0xFE) {
+          ++i;
+          in_sequence = true;
+          continue;
+        }
         cp = utf8(d, i);
       } else {
-        if (i + 1 >= d.size()) { i = d.size(); break; }
+        if (i + 1 >= d.size()) {
+          i = d.size();
+          break;
+        }
         cp = d[i] | (d[i + 1] << 8);
         i += 2;
         if (cp == 0xFFFF) break;
-        if (cp == 0xFFFE) { in_sequence = true; continue; }
+        if (cp == 0xFFFE) {
+          in_sequence = true;
+          continue;
+        }
       }
       // Only single code points name a glyph; combining sequences are skipped.
       if (!in_sequence && !font.unicode.count(cp)) font.unicode[cp] = static_cast<int>(g);
@@ -118,15 +131,32 @@ bool blockGlyph(std::uint32_t cp, int height, std::vector<std::uint8_t>& rows) {
   for (int r = 0; r < height; ++r) {
     std::uint8_t& b = rows[static_cast<size_t>(r)];
     switch (cp) {
-      case 0x2580: b = r < height / 2 ? 0xFF : 0x00; break;  // upper half
-      case 0x2584: b = r >= height / 2 ? 0xFF : 0x00; break;  // lower half
-      case 0x258C: b = 0xF0; break;                           // left half
-      case 0x2590: b = 0x0F; break;                           // right half
-      case 0x2588: b = 0xFF; break;                           // full block
-      case 0x2591: b = r % 2 ? 0x22 : 0x88; break;            // light shade
-      case 0x2592: b = r % 2 ? 0x55 : 0xAA; break;            // medium shade
-      case 0x2593: b = r % 2 ? 0xDD : 0x77; break;            // dark shade
-      default: return false;
+      case 0x2580:
+        b = r < height / 2 ? 0xFF : 0x00;
+        break;  // upper half
+      case 0x2584:
+        b = r >= height / 2 ? 0xFF : 0x00;
+        break;  // lower half
+      case 0x258C:
+        b = 0xF0;
+        break;  // left half
+      case 0x2590:
+        b = 0x0F;
+        break;  // right half
+      case 0x2588:
+        b = 0xFF;
+        break;  // full block
+      case 0x2591:
+        b = r % 2 ? 0x22 : 0x88;
+        break;  // light shade
+      case 0x2592:
+        b = r % 2 ? 0x55 : 0xAA;
+        break;  // medium shade
+      case 0x2593:
+        b = r % 2 ? 0xDD : 0x77;
+        break;  // dark shade
+      default:
+        return false;
     }
   }
   return true;
@@ -159,14 +189,16 @@ int main(int argc, char** argv) {
       const int height = std::atoi(argv[a + 1]);
       const Font font = readPsf(argv[a + 2]);
       if (font.height != height || font.width != 8) {
-        throw std::runtime_error(std::string(argv[a + 2]) + " is not an 8x" + argv[a + 1] + " font");
+        throw std::runtime_error(std::string(argv[a + 2]) + " is not an 8x" + argv[a + 1] +
+                                 " font");
       }
       const int blank = glyphFor(font, 0x20);
-      const int unknown = glyphFor(font, 0xFFFD) >= 0 ? glyphFor(font, 0xFFFD) : glyphFor(font, '?');
+      const int unknown =
+          glyphFor(font, 0xFFFD) >= 0 ? glyphFor(font, 0xFFFD) : glyphFor(font, '?');
       int missing = 0;
       std::string missing_list;
-      out += "\n// " + std::string(argv[a + 2]) + "\ninline constexpr std::uint8_t " + name + "[256][" +
-             std::to_string(height) + "] = {\n";
+      out += "\n// " + std::string(argv[a + 2]) + "\ninline constexpr std::uint8_t " + name +
+             "[256][" + std::to_string(height) + "] = {\n";
       for (int ch = 0; ch < 256; ++ch) {
         const char32_t cp = sv::cp437ToUnicode(static_cast<std::uint8_t>(ch));
         int g = cp == 0x20 ? blank : glyphFor(font, cp);
@@ -182,8 +214,9 @@ int main(int argc, char** argv) {
         out += "    {";
         for (int r = 0; r < height; ++r) {
           char hex[8];
-          const std::uint8_t bits =
-              ruled ? made[static_cast<size_t>(r)] : g >= 0 ? font.glyphs[static_cast<size_t>(g)][r] : 0;
+          const std::uint8_t bits = ruled    ? made[static_cast<size_t>(r)]
+                                    : g >= 0 ? font.glyphs[static_cast<size_t>(g)][r]
+                                             : 0;
           std::snprintf(hex, sizeof hex, "0x%02X", bits);
           out += (r ? ", " : "") + std::string(hex);
         }
