@@ -12,7 +12,9 @@ namespace {
 using test::Harness;
 using test::ScriptExhausted;
 
-std::string at(int col, const std::string& text) { return std::string(col - 1, ' ') + text; }
+std::string at(int col, const std::string& text) {
+  return std::string(col - 1, ' ') + text;
+}
 
 TEST(EnclosureDimensions, ExplainsAndShowsTheGoldenBox) {
   Harness h;

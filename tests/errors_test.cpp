@@ -33,11 +33,18 @@ TEST(ReportError, AdviceLinesByCode) {
     int code;
     const char* line;
   };
-  const Case cases[] = {{6, "OVERFLOW ERROR!"},           {11, "DIVISION BY ZERO ERROR!"},
-                        {27, "PLEASE CHECK PRINTER!"},     {25, "DEVICE FAULT- CHECK PRINTER!"},
-                        {53, "DATA FILE(S) NOT FOUND"},    {61, "DISK IS FULL!"},
-                        {67, "TOO MANY FILES!"},           {71, "DRIVE NOT READY- CHECK DRIVE!"},
-                        {72, "DISK MEDIA ERROR- CHECK MEDIA!"}, {62, ""}, {5, ""}, {24, ""}};
+  const Case cases[] = {{6, "OVERFLOW ERROR!"},
+                        {11, "DIVISION BY ZERO ERROR!"},
+                        {27, "PLEASE CHECK PRINTER!"},
+                        {25, "DEVICE FAULT- CHECK PRINTER!"},
+                        {53, "DATA FILE(S) NOT FOUND"},
+                        {61, "DISK IS FULL!"},
+                        {67, "TOO MANY FILES!"},
+                        {71, "DRIVE NOT READY- CHECK DRIVE!"},
+                        {72, "DISK MEDIA ERROR- CHECK MEDIA!"},
+                        {62, ""},
+                        {5, ""},
+                        {24, ""}};
   for (const auto& c : cases) {
     Harness h;
     h.screen().locate(3, 1);

@@ -112,13 +112,27 @@ class FakeShell : public CommandShell {
 
 class FakeProbe : public VideoProbe {
  public:
-  std::uint16_t vgaStateQuery() override { ++queries; return vga_ax; }
-  std::uint16_t equipmentList() override { ++queries; return equipment_ax; }
-  std::uint16_t currentVideoMode() override { ++queries; return mode_ax; }
-  std::uint8_t egaInfoByte() override { ++queries; return ega_info; }
+  std::uint16_t vgaStateQuery() override {
+    ++queries;
+    return vga_ax;
+  }
+  std::uint16_t equipmentList() override {
+    ++queries;
+    return equipment_ax;
+  }
+  std::uint16_t currentVideoMode() override {
+    ++queries;
+    return mode_ax;
+  }
+  std::uint8_t egaInfoByte() override {
+    ++queries;
+    return ega_info;
+  }
   std::uint8_t monoStatus() override {
     ++mono_reads;
-    return mono_status_reads.empty() ? 0 : mono_status_reads[(mono_reads - 1) % mono_status_reads.size()];
+    return mono_status_reads.empty()
+               ? 0
+               : mono_status_reads[(mono_reads - 1) % mono_status_reads.size()];
   }
   std::uint16_t vga_ax = 0;
   std::uint16_t equipment_ax = 0x20;
@@ -162,7 +176,7 @@ int reportCount(const FakeSound& sound);
 }  // namespace sv::test
 
 // Compares one whole row (trailing blanks ignored) and prints the screen when it differs.
-#define EXPECT_ROW(screen, r, expected)                                                  \
-  EXPECT_EQ(::sv::test::row((screen), (r)), std::string(expected))                       \
-      << "row " << (r) << " differs; screen:\n"                                          \
+#define EXPECT_ROW(screen, r, expected)                            \
+  EXPECT_EQ(::sv::test::row((screen), (r)), std::string(expected)) \
+      << "row " << (r) << " differs; screen:\n"                    \
       << ::sv::test::dump(screen)

@@ -82,8 +82,7 @@ TEST(Graphics, PatternsStartWithTheMostSignificantBitAtTheFirstPoint) {
     const char* pixels;  // columns 0 to 19
   };
   const Case cases[] = {
-      {0xAAAA, 0, 19, "#.#.#.#.#.#.#.#.#.#."},
-      {0xCCCC, 0, 19, "##..##..##..##..##.."},
+      {0xAAAA, 0, 19, "#.#.#.#.#.#.#.#.#.#."}, {0xCCCC, 0, 19, "##..##..##..##..##.."},
       {0xCCCC, 19, 0, "..##..##..##..##..##"},  // drawn from the right
       {0xF000, 0, 19, "####............####"},  // repeats after 16 pixels
       {0x0001, 0, 19, "...............#...."},
@@ -213,9 +212,12 @@ TEST(Graphics, ArcsRunCounterClockwiseAsSeen) {
 
 const std::uint8_t* glyphOf(const ScreenModel& s, std::uint8_t ch) {
   switch (s.info().cell_height_px) {
-    case 8: return fonts::kFont8x8[ch];
-    case 14: return fonts::kFont8x14[ch];
-    default: return fonts::kFont8x16[ch];
+    case 8:
+      return fonts::kFont8x8[ch];
+    case 14:
+      return fonts::kFont8x14[ch];
+    default:
+      return fonts::kFont8x16[ch];
   }
 }
 
@@ -228,8 +230,8 @@ void expectGlyph(const ScreenModel& s, int row, int col, std::uint8_t ch, int co
       const bool on = c < 8 && (glyph[r] & (0x80 >> c));
       const int x = (col - 1) * mi.cell_width_px + c;
       const int y = (row - 1) * mi.cell_height_px + r;
-      ASSERT_EQ(s.pixel(s.drawPage(), x, y), on ? colour : 0) << "cell " << row << "," << col
-                                                               << " pixel " << c << "," << r;
+      ASSERT_EQ(s.pixel(s.drawPage(), x, y), on ? colour : 0)
+          << "cell " << row << "," << col << " pixel " << c << "," << r;
     }
   }
 }
@@ -240,8 +242,8 @@ TEST(Graphics, TextLandsInItsCell) {
     int row, col;
   };
   const Case cases[] = {
-      {ScreenMode::Mono640x200, 11, 30},   {ScreenMode::Mono720x348, 24, 12},
-      {ScreenMode::Color640x200, 1, 1},    {ScreenMode::Color640x350, 23, 11},
+      {ScreenMode::Mono640x200, 11, 30},  {ScreenMode::Mono720x348, 24, 12},
+      {ScreenMode::Color640x200, 1, 1},   {ScreenMode::Color640x350, 23, 11},
       {ScreenMode::Color640x480, 30, 79},
   };
   for (const Case& c : cases) {
@@ -255,7 +257,8 @@ TEST(Graphics, TextLandsInItsCell) {
     EXPECT_EQ(s.cell(c.row, c.col).ch, 'A');
     EXPECT_EQ(s.cell(c.row, c.col).fg, fg);
     int glyph_pixels = 0;
-    for (int r = 0; r < s.info().cell_height_px; ++r) glyph_pixels += std::popcount(glyphOf(s, 'A')[r]);
+    for (int r = 0; r < s.info().cell_height_px; ++r)
+      glyph_pixels += std::popcount(glyphOf(s, 'A')[r]);
     EXPECT_EQ(litPixels(s), glyph_pixels);
   }
 }
@@ -275,7 +278,9 @@ TEST(Graphics, TextClearsTheRestOfItsCell) {
 TEST(Graphics, NinePixelCellsExtendLineDrawingCharacters) {
   ScreenModel s = graphicsScreen(ScreenMode::Mono720x348);
   s.locate(1, 2);
-  s.print("\xC4" "A");
+  s.print(
+      "\xC4"
+      "A");
   // Columns 9..17 hold the horizontal line, its ninth pixel lit; 'A' leaves it dark.
   const std::uint8_t* line = fonts::kFont8x14[0xC4];
   int line_row = 0;

@@ -111,14 +111,14 @@ TEST(ExitConfirmation, CGoesBackAnyOtherKeyEnds) {
     Harness h;
     h.keys().type(key);
     EXPECT_NO_THROW(ExitConfirmation(h.program));
-    EXPECT_ROW(h.screen(), 10, std::string(13, ' ') +
-                                   "You are about to EXIT this program and return to DOS...");
+    EXPECT_ROW(h.screen(), 10,
+               std::string(13, ' ') + "You are about to EXIT this program and return to DOS...");
     EXPECT_ROW(h.screen(), 12, std::string(24, ' ') + "Hit C to go back to the program");
     EXPECT_ROW(h.screen(), 14,
                std::string(17, ' ') + "Any other key will complete the exit to DOS.");
   }
-  for (std::string key : {std::string("x"), std::string("\r"), std::string("\x1b"),
-                          std::string("\0;", 2)}) {
+  for (std::string key :
+       {std::string("x"), std::string("\r"), std::string("\x1b"), std::string("\0;", 2)}) {
     Harness h;
     h.keys().keys.push_back(key);
     EXPECT_THROW(ExitConfirmation(h.program), ProgramExit);

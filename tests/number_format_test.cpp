@@ -64,7 +64,8 @@ struct MaskCase {
 TEST(MaskFormat, FieldsSignsAndOverflow) {
   const MaskCase cases[] = {
       {" Qts                   =  ##.###", 0.35, " Qts                   =   0.350"},
-      {" Qts                   =  ##.###", static_cast<double>(0.35f), " Qts                   =   0.350"},
+      {" Qts                   =  ##.###", static_cast<double>(0.35f),
+       " Qts                   =   0.350"},
       {"##.##", 1.299, " 1.30"},
       {"##.##", -0.65, "-0.65"},
       {"##.##", 76189.14, "%76189.14"},
@@ -106,10 +107,10 @@ TEST(NumberConversion, LeadingNumberOnly) {
     double expected;
   };
   const Case cases[] = {
-      {"12abc", 12},   {"abc", 0},      {"5,3", 5},       {"1.5E2", 150},   {"  7", 7},
-      {"\t\n3", 3},    {"-2.5", -2.5},  {"+4", 4},        {".5", 0.5},      {"5.", 5},
-      {"1.5e", 1.5},   {"1.5E+", 1.5},  {"2D3", 2000},    {"2d-1", 0.2},    {"", 0},
-      {".", 0},        {"-", 0},        {"1 2", 1},       {"99.9L", 99.9},  
+      {"12abc", 12}, {"abc", 0},     {"5,3", 5},    {"1.5E2", 150},  {"  7", 7},
+      {"\t\n3", 3},  {"-2.5", -2.5}, {"+4", 4},     {".5", 0.5},     {"5.", 5},
+      {"1.5e", 1.5}, {"1.5E+", 1.5}, {"2D3", 2000}, {"2d-1", 0.2},   {"", 0},
+      {".", 0},      {"-", 0},       {"1 2", 1},    {"99.9L", 99.9},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(textToNumber(c.text), c.expected) << c.text;

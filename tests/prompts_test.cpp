@@ -36,7 +36,7 @@ TEST_F(PromptNumberTest, EntriesConvertLikeTheProgramsNumbers) {
     const char* typed;
     float expected;
   };
-  const Case cases[] = {{"12abc", 12}, {"abc", 7}, {"5,3", 5}, {"1.5E2", 150},
+  const Case cases[] = {{"12abc", 12}, {"abc", 7},   {"5,3", 5},     {"1.5E2", 150},
                         {"0", 7},      {"999", 999}, {"0.01", 0.01f}};
   for (const auto& c : cases) {
     Harness fresh;
@@ -75,7 +75,7 @@ TEST_F(PromptNumberTest, ZeroDefaultForcesAnEntry) {
 TEST_F(PromptNumberTest, LineEditorKeys) {
   h.keys().type("12");
   h.keys().type("\b");
-  h.keys().extended(75);  // Left arrow removes too
+  h.keys().extended(75);    // Left arrow removes too
   h.keys().type("34\x1b");  // Esc removes all
   h.keys().typeLine("8");
   EXPECT_EQ(ask(7, 0.01f, 999), 8);

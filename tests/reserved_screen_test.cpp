@@ -12,7 +12,9 @@ namespace {
 
 using test::Harness;
 
-std::string at(int col, const std::string& text) { return std::string(col - 1, ' ') + text; }
+std::string at(int col, const std::string& text) {
+  return std::string(col - 1, ' ') + text;
+}
 
 const std::string kReserved = at(20, "This area reserved for future additions.");
 const std::string kEducation = at(14, "You think education is expensive.... try ignorance!");
@@ -27,8 +29,12 @@ TEST(ReservedScreen, OneRemarkChosenByTheRandomNumber) {
     std::string row15;
   };
   const Case cases[] = {
-      {0.75, kEducation, ""},   {0.5000001, kEducation, ""},  {0.5, kEngineers1, kEngineers2},
-      {0.3, kEngineers1, kEngineers2}, {0.25, kOpening, ""}, {0.1, kOpening, ""},
+      {0.75, kEducation, ""},
+      {0.5000001, kEducation, ""},
+      {0.5, kEngineers1, kEngineers2},
+      {0.3, kEngineers1, kEngineers2},
+      {0.25, kOpening, ""},
+      {0.1, kOpening, ""},
       {0, kOpening, ""},
   };
   for (const Case& c : cases) {

@@ -11,7 +11,9 @@ namespace {
 
 using test::Harness;
 
-double round4(double v) { return std::round(v * 10000) / 10000; }
+double round4(double v) {
+  return std::round(v * 10000) / 10000;
+}
 
 TEST(ResponseComputation, SealedReferenceValues) {
   Harness h;

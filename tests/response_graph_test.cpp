@@ -20,8 +20,8 @@ using test::Harness;
 struct Layout {
   const char* type;
   ScreenMode mode;
-  int grid_cols[9];  // 20, 40, ..., 180 Hz
-  int right_col;     // 200 Hz
+  int grid_cols[9];   // 20, 40, ..., 180 Hz
+  int right_col;      // 200 Hz
   int level_rows[6];  // +10, 0, -10, -20, -30, -40 dB
   int minus5_row;     // -5 dB
   int col_195_hz;
@@ -29,14 +29,38 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {"HERC", ScreenMode::Mono720x348, {108, 261, 350, 413, 462, 502, 536, 565, 591}, 614,
-     {22, 78, 133, 189, 244, 300}, 105, 608, 462},
-    {"CGA", ScreenMode::Mono640x200, {96, 231, 309, 365, 408, 444, 474, 500, 523}, 543,
-     {13, 44, 76, 107, 139, 171}, 60, 538, 408},
-    {"EGA", ScreenMode::Color640x350, {96, 231, 309, 365, 408, 444, 474, 500, 523}, 543,
-     {22, 78, 133, 188, 244, 299}, 105, 538, 408},
-    {"VGA", ScreenMode::Color640x480, {96, 231, 309, 365, 408, 444, 474, 500, 523}, 543,
-     {24, 87, 150, 214, 277, 340}, 119, 538, 408},
+    {"HERC",
+     ScreenMode::Mono720x348,
+     {108, 261, 350, 413, 462, 502, 536, 565, 591},
+     614,
+     {22, 78, 133, 189, 244, 300},
+     105,
+     608,
+     462},
+    {"CGA",
+     ScreenMode::Mono640x200,
+     {96, 231, 309, 365, 408, 444, 474, 500, 523},
+     543,
+     {13, 44, 76, 107, 139, 171},
+     60,
+     538,
+     408},
+    {"EGA",
+     ScreenMode::Color640x350,
+     {96, 231, 309, 365, 408, 444, 474, 500, 523},
+     543,
+     {22, 78, 133, 188, 244, 299},
+     105,
+     538,
+     408},
+    {"VGA",
+     ScreenMode::Color640x480,
+     {96, 231, 309, 365, 408, 444, 474, 500, 523},
+     543,
+     {24, 87, 150, 214, 277, 340},
+     119,
+     538,
+     408},
 };
 
 // Runs the graph and keeps the screen as it stands at the key wait.
@@ -49,7 +73,9 @@ ScreenModel graphAtKeyWait(Harness& h) {
   return shown;
 }
 
-void flatTable(Harness& h, double level_db) { h.program.responseDb.fill(level_db); }
+void flatTable(Harness& h, double level_db) {
+  h.program.responseDb.fill(level_db);
+}
 
 std::string columnPixels(const ScreenModel& s, int x, int y1, int y2) {
   std::string out;
@@ -115,8 +141,12 @@ TEST(ResponseGraph, LabelsStandInTheTextGrid) {
     h.program.settings.displayType = l.type;
     const ScreenModel s = graphAtKeyWait(h);
     EXPECT_ROW(s, 23, "           20               40        60     80   100     140      200");
-    for (auto [row, text] : {std::pair{2, "+10"}, {6, " 0   dB"}, {10, "-10"}, {14, "-20"},
-                             {18, "-30"}, {22, "-40"}}) {
+    for (auto [row, text] : {std::pair{2, "+10"},
+                             {6, " 0   dB"},
+                             {10, "-10"},
+                             {14, "-20"},
+                             {18, "-30"},
+                             {22, "-40"}}) {
       EXPECT_EQ(test::row(s, row).substr(std::min<size_t>(71, test::row(s, row).size())), text)
           << row << "\n"
           << test::dump(s);
@@ -151,13 +181,19 @@ TEST(ResponseGraph, DesignFiguresByDesignType) {
        {{2, "VOLUME"}, {3, " 1.23 ft^3"}, {5, "F3:"}, {6, " 41.26 hz"}, {8, ""}, {9, ""}},
        {{26, "VB= 1.23 cubic feet"}, {27, "F3= 41.3 hertz"}, {28, ""}}},
       {kOptimalPorted,
-       {{2, "VOLUME"}, {3, " 1.23 ft^3"}, {5, "F3:"}, {6, " 38.58 hz"}, {8, "TUNING:"},
+       {{2, "VOLUME"},
+        {3, " 1.23 ft^3"},
+        {5, "F3:"},
+        {6, " 38.58 hz"},
+        {8, "TUNING:"},
         {9, " 35.5 hz"}},
        {{26, "VB= 1.23 cubic feet"}, {27, "FB= 35.5 hertz"}, {28, "F3= 38.6 hertz"}}},
       {kNonOptimalPorted,
        {{2, "VOLUME"}, {3, " 1.23 ft^3"}, {5, "TUNING:"}, {6, " 35.5 hz"}, {8, ""}, {9, ""}},
        {{26, "VB= 1.23 cubic feet"}, {27, "FB= 35.5 hertz"}, {28, ""}}},
-      {"", {{2, "VOLUME"}, {3, " 1.23 ft^3"}, {5, ""}, {6, ""}}, {{26, "VB= 1.23 cubic feet"}, {27, ""}}},
+      {"",
+       {{2, "VOLUME"}, {3, " 1.23 ft^3"}, {5, ""}, {6, ""}},
+       {{26, "VB= 1.23 cubic feet"}, {27, ""}}},
   };
   for (const FigureCase& c : cases) {
     for (const Layout& l : kLayouts) {
@@ -368,7 +404,8 @@ TEST(ResponseGraph, ExtremeRecordsNeitherCrashNorLeaveThePlot) {
     Harness h;
     h.program.settings.displayType = l.type;
     h.program.settings.plotResolution = 1;
-    for (int f = 0; f <= 200; ++f) h.program.responseDb[static_cast<size_t>(f)] = f % 2 ? kMax : -kMax;
+    for (int f = 0; f <= 200; ++f)
+      h.program.responseDb[static_cast<size_t>(f)] = f % 2 ? kMax : -kMax;
     h.program.design.designType = kOptimalPorted;
     h.program.design.boxVolume = kMax;
     h.program.design.tuningFrequency = -1e300;

@@ -13,8 +13,8 @@ using test::Harness;
 using test::ScriptExhausted;
 
 const std::string kTitle = std::string(19, ' ') + "VENT LENGTH CALCULATOR FOR ROUND TUBING";
-const std::string kWarning = std::string(10, ' ') +
-                             "WARNING: Negative vent lengths are difficult to fabricate!";
+const std::string kWarning =
+    std::string(10, ' ') + "WARNING: Negative vent lengths are difficult to fabricate!";
 const std::string kRepeat = std::string(19, ' ') + "Hit 'R' to repeat, any other for menu #2";
 
 // A prompt row: the question, then "? " and the typed text at column 60.

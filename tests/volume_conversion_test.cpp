@@ -12,7 +12,9 @@ namespace {
 using test::Harness;
 using test::ScriptExhausted;
 
-std::string at(int col, const std::string& text) { return std::string(col - 1, ' ') + text; }
+std::string at(int col, const std::string& text) {
+  return std::string(col - 1, ' ') + text;
+}
 
 const std::string kRefusal = at(22, "INCORRECT FORMAT- USE L OR F SUFFIX!");
 const std::string kHitAnyKey = at(33, "Hit any key");
@@ -151,8 +153,8 @@ TEST(VolumeConversion, AnAnswerThatOverflowedIsNotShown) {
     int reports;
   };
   // 1E39 litres fail in litres only; 1E40 fails both units; 1E400 fails as a number.
-  const Case cases[] = {{"1E39F", 1}, {"-1E39F", 1}, {"1E40L", 2}, {"1E40F", 2},
-                        {"1E400L", 1}, {"1D400F", 1}};
+  const Case cases[] = {{"1E39F", 1}, {"-1E39F", 1}, {"1E40L", 2},
+                        {"1E40F", 2}, {"1E400L", 1}, {"1D400F", 1}};
   for (const Case& c : cases) {
     Harness h;
     h.keys().typeLine(c.typed);

@@ -9,7 +9,7 @@ struct Program;
 // The one driver the program works on. Only name, fs, qts and vas go to a driver file.
 struct DriverRecord {
   std::string name;
-  double fs = 0;                   // hertz
+  double fs = 0;  // hertz
   double qts = 0;
   double vas = 0;                  // cubic feet
   double voiceCoilResistance = 0;  // ohms

@@ -1,7 +1,5 @@
 #include "platform/graphics_frame.h"
 
-#include "platform/terminal_charset.h"
-
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -15,6 +13,7 @@
 #include "platform/kitty.h"
 #include "platform/png_encode.h"
 #include "platform/sixel.h"
+#include "platform/terminal_charset.h"
 
 namespace sv {
 

@@ -95,11 +95,11 @@ class CommandShell {
 class VideoProbe {
  public:
   virtual ~VideoProbe() = default;
-  virtual std::uint16_t vgaStateQuery() = 0;  // AX after INT 10h AH=1Bh
-  virtual std::uint16_t equipmentList() = 0;  // AX after INT 11h
+  virtual std::uint16_t vgaStateQuery() = 0;     // AX after INT 10h AH=1Bh
+  virtual std::uint16_t equipmentList() = 0;     // AX after INT 11h
   virtual std::uint16_t currentVideoMode() = 0;  // AX after INT 10h AH=0Fh
-  virtual std::uint8_t egaInfoByte() = 0;     // 0040:0087
-  virtual std::uint8_t monoStatus() = 0;      // port 3BAh
+  virtual std::uint8_t egaInfoByte() = 0;        // 0040:0087
+  virtual std::uint8_t monoStatus() = 0;         // port 3BAh
 };
 
 struct Platform {

@@ -25,9 +25,12 @@ constexpr double kMaxArcSteps = 20000;
 
 const std::uint8_t* glyphRows(int cell_height, std::uint8_t ch) {
   switch (cell_height) {
-    case 8: return fonts::kFont8x8[ch];
-    case 14: return fonts::kFont8x14[ch];
-    default: return fonts::kFont8x16[ch];
+    case 8:
+      return fonts::kFont8x8[ch];
+    case 14:
+      return fonts::kFont8x14[ch];
+    default:
+      return fonts::kFont8x16[ch];
   }
 }
 
@@ -88,7 +91,9 @@ void ScreenModel::requireGraphics() const {
   if (!isGraphics(mode_)) throw ProgramError{err::kIllegalFunctionCall};
 }
 
-int ScreenModel::drawColour() const { return info().sixteen_colours ? (fg_ & 15) : 1; }
+int ScreenModel::drawColour() const {
+  return info().sixteen_colours ? (fg_ & 15) : 1;
+}
 
 void ScreenModel::plot(int x, int y, std::uint8_t colour) {
   if (x < 0 || y < 0 || x >= widthPx() || y >= heightPx()) return;

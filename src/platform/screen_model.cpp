@@ -7,12 +7,12 @@ namespace sv {
 namespace {
 
 constexpr ModeInfo kModes[] = {
-    {0, 0, 25, 80, 8, 16, 1, true},         // Text80
-    {720, 348, 25, 80, 9, 14, 1, false},    // Mono720x348
-    {640, 200, 25, 80, 8, 8, 1, false},     // Mono640x200
-    {640, 200, 25, 80, 8, 8, 2, true},      // Color640x200
-    {640, 350, 25, 80, 8, 14, 2, true},     // Color640x350
-    {640, 480, 30, 80, 8, 16, 1, true},     // Color640x480
+    {0, 0, 25, 80, 8, 16, 1, true},       // Text80
+    {720, 348, 25, 80, 9, 14, 1, false},  // Mono720x348
+    {640, 200, 25, 80, 8, 8, 1, false},   // Mono640x200
+    {640, 200, 25, 80, 8, 8, 2, true},    // Color640x200
+    {640, 350, 25, 80, 8, 14, 2, true},   // Color640x350
+    {640, 480, 30, 80, 8, 16, 1, true},   // Color640x480
 };
 
 constexpr std::uint32_t kDosColours[16] = {
@@ -22,11 +22,17 @@ constexpr std::uint32_t kDosColours[16] = {
 
 }  // namespace
 
-const ModeInfo& modeInfo(ScreenMode mode) { return kModes[static_cast<int>(mode)]; }
+const ModeInfo& modeInfo(ScreenMode mode) {
+  return kModes[static_cast<int>(mode)];
+}
 
-bool isGraphics(ScreenMode mode) { return mode != ScreenMode::Text80; }
+bool isGraphics(ScreenMode mode) {
+  return mode != ScreenMode::Text80;
+}
 
-std::uint32_t dosColourRgb(int colour) { return kDosColours[colour & 15]; }
+std::uint32_t dosColourRgb(int colour) {
+  return kDosColours[colour & 15];
+}
 
 std::uint32_t egaPaletteRgb(int value) {
   auto channel = [value](int high_bit, int low_bit) -> std::uint32_t {
@@ -48,7 +54,8 @@ void ScreenModel::switchMode(ScreenMode mode) {
   if (isGraphics(mode)) {
     // Colour 1 is the single foreground of the two-colour modes.
     if (!mi.sixteen_colours) fg_ = 1;
-    pages_.assign(mi.pages, std::vector<std::uint8_t>(static_cast<size_t>(mi.width_px) * mi.height_px, 0));
+    pages_.assign(mi.pages,
+                  std::vector<std::uint8_t>(static_cast<size_t>(mi.width_px) * mi.height_px, 0));
     page_text_.assign(mi.pages, std::vector<Cell>(static_cast<size_t>(mi.text_rows) * mi.text_cols,
                                                   Cell{' ', static_cast<std::uint8_t>(fg_), 0}));
     page_versions_.assign(mi.pages, version_ + 1);
@@ -154,9 +161,9 @@ void ScreenModel::scrollUp() {
   auto& grid = textGrid();
   const int n = cols();
   std::move(grid.begin() + n, grid.end(), grid.begin());
-  const Cell blank = isGraphics(mode_) ? Cell{' ', static_cast<std::uint8_t>(fg_ & 15), 0}
-                                       : Cell{' ', static_cast<std::uint8_t>(fg_),
-                                              static_cast<std::uint8_t>(bg_)};
+  const Cell blank =
+      isGraphics(mode_) ? Cell{' ', static_cast<std::uint8_t>(fg_ & 15), 0}
+                        : Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
   std::fill(grid.end() - n, grid.end(), blank);
   if (isGraphics(mode_)) {
     // The pixels of the text rows move up by one cell height.

@@ -23,7 +23,7 @@ enum class ScreenMode {
 };
 
 struct ModeInfo {
-  int width_px;    // 0 for the text mode
+  int width_px;  // 0 for the text mode
   int height_px;
   int text_rows;
   int text_cols;
@@ -155,9 +155,9 @@ class ScreenModel {
   int bg_ = 0;
   int row_ = 1;
   int col_ = 1;
-  std::vector<Cell> text_;                      // text mode grid
+  std::vector<Cell> text_;                        // text mode grid
   std::vector<std::vector<std::uint8_t>> pages_;  // graphics pages
-  std::vector<std::vector<Cell>> page_text_;    // text layer per graphics page
+  std::vector<std::vector<Cell>> page_text_;      // text layer per graphics page
   std::vector<std::uint64_t> page_versions_;
   int draw_page_ = 0;
   int shown_page_ = 0;

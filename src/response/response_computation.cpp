@@ -21,7 +21,9 @@ double clampLevel(double level) {
   return level;
 }
 
-double levelDb(double magnitude) { return 20 * lnChecked(magnitude) / std::log(10.0); }
+double levelDb(double magnitude) {
+  return 20 * lnChecked(magnitude) / std::log(10.0);
+}
 
 }  // namespace
 

@@ -40,7 +40,9 @@ double frequencyX(const Program& program, int frequency_hz) {
   return std::nearbyint(150 + 700 * std::log10(1 + program.freqAxisFactor * (frequency_hz - 20)));
 }
 
-double levelY(double level_db) { return 150 - 10 * level_db; }
+double levelY(double level_db) {
+  return 150 - 10 * level_db;
+}
 
 // A design figure rounded to two decimals in the plain format, then its unit.
 std::string figure(double value, const char* unit) {
@@ -54,7 +56,8 @@ void printFigureAt(Program& program, int row, double value, const char* unit) {
   });
 }
 
-void printMaskAt(Program& program, int row, int col, const char* mask, double value, bool end_line) {
+void printMaskAt(Program& program, int row, int col, const char* mask, double value,
+                 bool end_line) {
   step(program, [&] {
     const std::string text = formatMask(mask, value);
     printAt(program, row, col, text);
@@ -141,7 +144,8 @@ void showResponseGraph(Program& program) {
   const bool colour = graph && graph->colour;
   if (graph) {
     step(program, [&] { setScreenMode(program, graph->mode); });
-    if (colour) step(program, [&] { setColors(program, settings.graphColor, settings.graphBackground); });
+    if (colour)
+      step(program, [&] { setColors(program, settings.graphColor, settings.graphBackground); });
     step(program, [&] { screen.setWindow(graph->left, graph->top, graph->right, graph->bottom); });
   }
   step(program, [&] { screen.clear(); });

@@ -52,12 +52,12 @@ constexpr MenuLine kMenu2[] = {
 using Screen = void (*)(Program&);
 
 constexpr Screen kMenu1Screens[] = {
-    nullptr,         loadDriverFile, OptimumPortedDesign, ModifiedPortedDesign, SealedDesign,
-    MaxPowerScreen,  UtilitiesMenu,  saveDriverFile,      ExitConfirmation,
+    nullptr,        loadDriverFile, OptimumPortedDesign, ModifiedPortedDesign, SealedDesign,
+    MaxPowerScreen, UtilitiesMenu,  saveDriverFile,      ExitConfirmation,
 };
 
 constexpr Screen kMenu2Screens[] = {
-    nullptr,       VentLengthCalculator,      EnclosureDimensions, VolumeConversion,
+    nullptr,           VentLengthCalculator, EnclosureDimensions,       VolumeConversion,
     CrossoverDesigner, DisplaySetup,         DriverParameterCalculator, shellToSystem,
     ReservedScreen,
 };

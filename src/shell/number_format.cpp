@@ -198,9 +198,13 @@ std::string formatField(const Field& f, double value) {
 
 }  // namespace
 
-std::string formatPlain(double value, int digits) { return plain(value, digits); }
+std::string formatPlain(double value, int digits) {
+  return plain(value, digits);
+}
 
-std::string formatPlainSingle(float value) { return plain(value, 7); }
+std::string formatPlainSingle(float value) {
+  return plain(value, 7);
+}
 
 std::string formatMask(std::string_view mask, std::initializer_list<double> values) {
   std::string out;

@@ -22,7 +22,9 @@ void raiseError(Program& program, int code) {
   }
 }
 
-long secondsToTicks(double seconds) { return std::lround(seconds * kTicksPerSecond); }
+long secondsToTicks(double seconds) {
+  return std::lround(seconds * kTicksPerSecond);
+}
 
 void pauseSeconds(Program& program, double seconds) {
   program.platform.clock.pauseTicks(secondsToTicks(seconds));

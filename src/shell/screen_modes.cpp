@@ -34,9 +34,8 @@ bool endsInGA(const std::string& displayType) {
 
 void applyTextColours(Program& program) {
   if (endsInGA(program.settings.displayType)) {
-    step(program, [&] {
-      setColors(program, program.settings.textColor, program.settings.backgroundColor);
-    });
+    step(program,
+         [&] { setColors(program, program.settings.textColor, program.settings.backgroundColor); });
   }
 }
 

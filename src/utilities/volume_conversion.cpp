@@ -26,7 +26,9 @@ double toSingle(double value) {
   return static_cast<float>(value);
 }
 
-std::string shown(double value) { return formatPlain(roundDecimals(value, 4)); }
+std::string shown(double value) {
+  return formatPlain(roundDecimals(value, 4));
+}
 
 // The working values of one pass; a step that failed leaves its value unknown.
 struct Conversion {
