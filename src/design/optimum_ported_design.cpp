@@ -38,19 +38,13 @@ void resize(Program& program) {
   });
 }
 
-void printFigure(Program& program, std::string_view mask, double value) {
-  step(program, [&] { printLine(program, formatMask(mask, value)); });
-}
-
 void showResults(Program& program) {
   const DriverRecord& driver = program.driver;
   const CurrentDesign& design = program.design;
   clearScreen(program);
   printLineAt(program, 3, 31, "OPTIMUM ALIGNMENT");
   endLines(program, 2);
-  printFigure(program, " Qts                   =  ##.###", driver.qts);
-  printFigure(program, " Vas                   =  ##.### cubic feet", driver.vas);
-  printFigure(program, " Free air resonance    =  ##.### hertz", driver.fs);
+  printDriverFigures(program);
   endLines(program, 1);
   printFigure(program, " Enclosure volume      =  ##.### cubic feet", design.boxVolume);
   printFigure(program, " Enclosure tuning      =  ##.### hertz", design.tuningFrequency);

@@ -83,35 +83,12 @@ void resize(Program& program, SealedFigures& figures) {
   }
 }
 
-// The mask with its number field blanked, for a figure that was not computed.
-std::string blankField(std::string_view mask) {
-  std::string row(mask);
-  size_t start = row.find('#');
-  if (start == std::string::npos) return row;
-  if (start > 0 && row[start - 1] == '+') --start;
-  for (size_t i = start; i < row.size() && (row[i] == '#' || row[i] == '.' || row[i] == '+'); ++i) {
-    row[i] = ' ';
-  }
-  return row;
-}
-
-void printFigure(Program& program, std::string_view mask, const std::optional<double>& value,
-                 std::string_view remark = {}) {
-  step(program, [&] {
-    const std::string row =
-        (value ? formatMask(mask, *value) : blankField(mask)) + std::string(remark);
-    printLine(program, row);
-  });
-}
-
 void showResults(Program& program, const SealedFigures& figures) {
   const DriverRecord& driver = program.driver;
   clearScreen(program);
   printLineAt(program, 3, 28, kTitle);
   endLines(program, 3);
-  printFigure(program, " Qts                   =  ##.###", driver.qts);
-  printFigure(program, " Vas                   =  ##.### cubic feet", driver.vas);
-  printFigure(program, " Free air resonance    =  ##.### hertz", driver.fs);
+  printDriverFigures(program);
   endLines(program, 1);
   printFigure(program, " Enclosure volume      =  ##.### cubic feet", figures.boxVolume);
   printFigure(program, " System is down 3 dB   @ ###.### hertz", figures.sealedF3);
