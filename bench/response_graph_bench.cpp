@@ -1,8 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "design/current_design.h"
+#include "design/screens.h"
 #include "fake_platform.h"
 #include "response/response.h"
+#include "response/screens.h"
 
 // Drawing the response graph into the screen model, from the call to the key
 // wait, for each display type (the terminal encoding comes on top of this).

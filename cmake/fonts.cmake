@@ -33,4 +33,4 @@ add_custom_command(
   DEPENDS psf_to_table ${SONAVENT_FONT_FILES}
   COMMENT "Generating the font tables from the console fonts"
   VERBATIM)
-target_sources(sonavent_core PRIVATE ${SONAVENT_FONT_HEADER})
+target_sources(sonavent_platform PRIVATE ${SONAVENT_FONT_HEADER})

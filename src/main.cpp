@@ -2,9 +2,9 @@
 #include <exception>
 #include <string>
 
+#include "app/menus.h"
+#include "core/program.h"
 #include "platform/real_platform.h"
-#include "shell/menus.h"
-#include "shell/program.h"
 
 int main() {
   std::string error;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fake_platform.h"
-#include "utilities/utilities.h"
+#include "utilities/screens.h"
 
 namespace sv {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "design/current_design.h"
+#include "design/screens.h"
 #include "fake_platform.h"
 
 namespace sv {

@@ -1,12 +1,14 @@
+#include "app/display_setup.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "app/menus.h"
+#include "core/settings.h"
 #include "fake_platform.h"
-#include "shell/menus.h"
-#include "shell/settings.h"
 
 namespace sv {
 namespace {

@@ -4,8 +4,9 @@
 
 #include <string>
 
+#include "core/records.h"
 #include "driver/driver_file_format.h"
-#include "driver/driver_record.h"
+#include "driver/screens.h"
 #include "fake_platform.h"
 #include "platform/files_posix.h"
 #include "temp_dir.h"

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver_record.h"
+#include "core/records.h"
+#include "driver/screens.h"
 #include "fake_platform.h"
 
 namespace sv {

@@ -1,9 +1,9 @@
-#include "shell/errors.h"
+#include "core/errors.h"
 
 #include <gtest/gtest.h>
 
+#include "core/checked_math.h"
 #include "fake_platform.h"
-#include "shell/checked_math.h"
 
 namespace sv {
 namespace {

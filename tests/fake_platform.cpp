@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/prompts.h"
-#include "shell/screen_modes.h"
+#include "core/prompts.h"
+#include "core/screen_modes.h"
 
 namespace sv::test {
 

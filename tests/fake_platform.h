@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/program.h"
 #include "platform/platform.h"
-#include "shell/program.h"
 
 // A complete recording machine for tests: scripted keys, a virtual clock,
 // recorded notes and printer lines, in-memory files, and the shared screen model.

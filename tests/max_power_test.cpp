@@ -1,14 +1,14 @@
-#include "power/max_power.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "design/current_design.h"
-#include "driver/driver_record.h"
+#include "core/records.h"
+#include "design/screens.h"
+#include "driver/screens.h"
 #include "fake_platform.h"
+#include "power/screens.h"
 
 namespace sv {
 namespace {

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "design/current_design.h"
+#include "app/menus.h"
+#include "design/screens.h"
 #include "design_test_support.h"
 #include "fake_platform.h"
 #include "response/response.h"
-#include "shell/menus.h"
 
 namespace sv {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/number_format.h"
+#include "core/number_format.h"
 
 #include <gtest/gtest.h>
 

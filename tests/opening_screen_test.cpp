@@ -1,4 +1,4 @@
-#include "shell/opening_screen.h"
+#include "app/opening_screen.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "design/current_design.h"
+#include "design/screens.h"
 #include "fake_platform.h"
 #include "response/response.h"
 

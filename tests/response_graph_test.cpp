@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "design/current_design.h"
+#include "design/screens.h"
 #include "fake_platform.h"
 #include "platform/png_encode.h"
 #include "response/response.h"
+#include "response/screens.h"
 
 namespace sv {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/screen_modes.h"
+#include "core/screen_modes.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "design/current_design.h"
+#include "app/menus.h"
+#include "design/screens.h"
 #include "design_test_support.h"
 #include "fake_platform.h"
 #include "platform/printer_spool.h"
 #include "response/response.h"
-#include "shell/menus.h"
 #include "temp_dir.h"
 
 namespace sv {

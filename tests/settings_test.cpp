@@ -1,13 +1,13 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/menus.h"
+#include "core/settings_file.h"
 #include "fake_platform.h"
-#include "shell/menus.h"
-#include "shell/settings_file.h"
 
 namespace sv {
 namespace {

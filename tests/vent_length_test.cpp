@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "app/menus.h"
 #include "fake_platform.h"
-#include "shell/menus.h"
-#include "utilities/utilities.h"
+#include "utilities/screens.h"
 
 namespace sv {
 namespace {

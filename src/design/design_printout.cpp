@@ -1,8 +1,8 @@
 #include <string>
 
-#include "design/current_design.h"
-#include "shell/number_format.h"
-#include "shell/program.h"
+#include "core/number_format.h"
+#include "core/program.h"
+#include "design/screens.h"
 
 namespace sv {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "shell/number_format.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
+#include "core/number_format.h"
+#include "core/program.h"
+#include "core/prompts.h"
 
 namespace sv {
 

@@ -1,8 +1,9 @@
-#include "design/current_design.h"
+#include "core/program.h"
+#include "core/prompts.h"
 #include "design/driver_entry.h"
+#include "design/screens.h"
 #include "response/response.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
+#include "response/screens.h"
 
 namespace sv {
 

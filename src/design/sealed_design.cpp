@@ -2,13 +2,14 @@
 #include <string>
 #include <string_view>
 
-#include "design/current_design.h"
+#include "core/checked_math.h"
+#include "core/number_format.h"
+#include "core/program.h"
+#include "core/prompts.h"
 #include "design/driver_entry.h"
+#include "design/screens.h"
 #include "response/response.h"
-#include "shell/checked_math.h"
-#include "shell/number_format.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
+#include "response/screens.h"
 
 namespace sv {
 

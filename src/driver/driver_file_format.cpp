@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "driver/driver_record.h"
+#include "core/number_format.h"
+#include "core/records.h"
 #include "platform/program_error.h"
-#include "shell/number_format.h"
 
 namespace sv {
 

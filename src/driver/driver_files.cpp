@@ -4,11 +4,11 @@
 #include <optional>
 #include <utility>
 
+#include "core/number_format.h"
+#include "core/program.h"
+#include "core/prompts.h"
+#include "core/records.h"
 #include "driver/driver_file_format.h"
-#include "driver/driver_record.h"
-#include "shell/number_format.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
 
 namespace sv {
 

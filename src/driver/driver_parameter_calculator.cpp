@@ -1,8 +1,8 @@
-#include "driver/driver_record.h"
-#include "shell/checked_math.h"
-#include "shell/number_format.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
+#include "core/checked_math.h"
+#include "core/number_format.h"
+#include "core/program.h"
+#include "core/prompts.h"
+#include "core/records.h"
 
 namespace sv {
 

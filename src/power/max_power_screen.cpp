@@ -3,12 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "design/current_design.h"
-#include "power/max_power.h"
-#include "shell/checked_math.h"
-#include "shell/number_format.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
+#include "core/checked_math.h"
+#include "core/number_format.h"
+#include "core/program.h"
+#include "core/prompts.h"
+#include "power/screens.h"
 
 namespace sv {
 

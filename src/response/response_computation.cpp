@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/checked_math.h"
+#include "core/program.h"
+#include "core/prompts.h"
 #include "response/response.h"
-#include "shell/checked_math.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
 
 namespace sv {
 

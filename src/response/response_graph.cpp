@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "design/current_design.h"
+#include "core/checked_math.h"
+#include "core/number_format.h"
+#include "core/program.h"
+#include "core/prompts.h"
+#include "core/screen_modes.h"
 #include "response/response.h"
-#include "shell/checked_math.h"
-#include "shell/number_format.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
-#include "shell/screen_modes.h"
+#include "response/screens.h"
 
 namespace sv {
 

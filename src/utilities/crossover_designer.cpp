@@ -1,10 +1,10 @@
 #include <string>
 
-#include "shell/checked_math.h"
-#include "shell/number_format.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
-#include "utilities/utilities.h"
+#include "core/checked_math.h"
+#include "core/number_format.h"
+#include "core/program.h"
+#include "core/prompts.h"
+#include "utilities/screens.h"
 
 namespace sv {
 

@@ -1,6 +1,6 @@
-#include "shell/program.h"
-#include "shell/prompts.h"
-#include "utilities/utilities.h"
+#include "core/program.h"
+#include "core/prompts.h"
+#include "utilities/screens.h"
 
 namespace sv {
 

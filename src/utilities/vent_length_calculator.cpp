@@ -1,9 +1,9 @@
 #include <string>
 
-#include "shell/number_format.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
-#include "utilities/utilities.h"
+#include "core/number_format.h"
+#include "core/program.h"
+#include "core/prompts.h"
+#include "utilities/screens.h"
 
 namespace sv {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/records.h"
 #include "driver/driver_file_format.h"
-#include "driver/driver_record.h"
 
 namespace {
 

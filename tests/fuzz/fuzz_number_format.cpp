@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/number_format.h"
+#include "core/number_format.h"
 
 // Any text converts without a crash, and every converted value formats.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {

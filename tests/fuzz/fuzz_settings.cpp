@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/settings_file.h"
+#include "core/settings_file.h"
 
 namespace {
 

@@ -3,9 +3,10 @@
 // The program's own response graph of a sample vented design, as the screen
 // model holds it at the graph's key wait. Drawn on the fake platform of the tests.
 
-#include "design/current_design.h"
+#include "design/screens.h"
 #include "fake_platform.h"
 #include "response/response.h"
+#include "response/screens.h"
 
 namespace sample {
 

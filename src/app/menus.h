@@ -14,6 +14,4 @@ void UtilitiesMenu(Program& program);
 void shellToSystem(Program& program);
 void ExitConfirmation(Program& program);
 
-void OpeningScreen(Program& program);
-
 }  // namespace sv

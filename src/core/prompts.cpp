@@ -1,10 +1,10 @@
-#include "shell/prompts.h"
+#include "core/prompts.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "shell/number_format.h"
-#include "shell/program.h"
+#include "core/number_format.h"
+#include "core/program.h"
 
 namespace sv {
 

@@ -1,9 +1,10 @@
-#include "shell/settings_file.h"
+#include "core/settings_file.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "shell/number_format.h"
+#include "core/number_format.h"
+#include "platform/program_error.h"
 
 namespace sv {
 

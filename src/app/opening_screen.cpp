@@ -1,9 +1,9 @@
-#include "shell/opening_screen.h"
+#include "app/opening_screen.h"
 
-#include "shell/menus.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
-#include "shell/screen_modes.h"
+#include "app/menus.h"
+#include "core/program.h"
+#include "core/prompts.h"
+#include "core/screen_modes.h"
 
 namespace sv {
 

@@ -1,8 +1,8 @@
-#include "shell/screen_modes.h"
+#include "core/screen_modes.h"
 
 #include <string>
 
-#include "shell/program.h"
+#include "core/program.h"
 
 namespace sv {
 

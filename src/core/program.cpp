@@ -1,10 +1,10 @@
-#include "shell/program.h"
+#include "core/program.h"
 
 #include <cmath>
 #include <memory>
 #include <random>
 
-#include "shell/errors.h"
+#include "core/errors.h"
 
 namespace sv {
 

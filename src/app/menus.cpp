@@ -1,14 +1,20 @@
-#include "shell/menus.h"
+#include "app/menus.h"
 
 #include <cmath>
 #include <memory>
 #include <random>
 
-#include "shell/number_format.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
-#include "shell/screen_modes.h"
-#include "shell/settings.h"
+#include "app/display_setup.h"
+#include "app/opening_screen.h"
+#include "core/number_format.h"
+#include "core/program.h"
+#include "core/prompts.h"
+#include "core/screen_modes.h"
+#include "core/settings.h"
+#include "design/screens.h"
+#include "driver/screens.h"
+#include "power/screens.h"
+#include "utilities/screens.h"
 
 namespace sv {
 

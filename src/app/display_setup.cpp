@@ -1,26 +1,16 @@
-#include "shell/settings.h"
+#include "app/display_setup.h"
 
-#include <memory>
 #include <string>
 
-#include "response/response.h"
-#include "shell/program.h"
-#include "shell/prompts.h"
-#include "shell/screen_modes.h"
-#include "shell/settings_file.h"
+#include "core/program.h"
+#include "core/prompts.h"
+#include "core/screen_modes.h"
+#include "core/settings.h"
+#include "response/screens.h"
 
 namespace sv {
 
 namespace {
-
-constexpr const char* kMissingNotice[] = {
-    "     Hey dude!  I can't find the setup file, but no problemo, OK?",
-    "     Please select the setup option in menu #2 when you get a",
-    "     chance.  If you'll give me a couple seconds, I'll set the",
-    "     video mode to CGA, and the colors to somthing useable...",
-    "     If you need Hercules, see the doc file that goes with the",
-    "     program!",
-};
 
 constexpr int kEntryColumn = 60;
 constexpr int kPathEntryColumn = 15;
@@ -54,65 +44,6 @@ void askDisplayType(Program& program) {
 }
 
 }  // namespace
-
-void loadSettings(Program& program) {
-  program.errorMode = ErrorMode::Silent;
-  std::string text;
-  bool opened = false;
-  step(program, [&] {
-    text = program.platform.files.readFile(kSettingsFileName);
-    opened = true;
-  });
-  step(program, [&] {
-    if (!opened) throw ProgramError{err::kBadFileNumber};
-    readSettingsFields(text, program.settings);
-  });
-  program.errorMode = ErrorMode::Report;
-}
-
-void checkSettings(Program& program) {
-  Settings& s = program.settings;
-  if (s.backgroundColor != s.textColor && s.graphBackground != s.graphColor) return;
-  step(program, [&] { setScreenMode(program, ScreenMode::Text80); });
-  clearScreen(program);
-  endLines(program, 4);
-  for (const char* line : kMissingNotice) printLine(program, line);
-  s.displayType = "CGA";
-  s.textColor = 14;
-  s.backgroundColor = 1;
-  s.graphColor = 14;
-  s.graphBackground = 1;
-  s.plotColor = 15;
-  pauseSeconds(program, 15);
-}
-
-void saveSettings(Program& program) {
-  Settings& s = program.settings;
-  if (program.autoVideo) s.displayType = "AUTO";
-
-  // The new file replaces the old one only when every line was written, so a
-  // failed save leaves the old file as it was.
-  std::unique_ptr<FileWriter> file;
-  bool complete = true;
-  step(program, [&] { file = program.platform.files.replaceFile(kSettingsFileName); });
-  for (const std::string& line : settingsFileLines(s)) {
-    step(program, [&] {
-      if (!file) throw ProgramError{err::kBadFileNumber};
-      try {
-        file->write(line + "\r\n");
-      } catch (const ProgramError&) {
-        complete = false;
-        throw;
-      }
-    });
-  }
-  step(program, [&] {
-    if (file && complete) file->commit();
-    file.reset();
-  });
-
-  if (program.autoVideo) detectDisplay(program);
-}
 
 void DisplaySetup(Program& program) {
   Settings& s = program.settings;

@@ -1,7 +1,7 @@
-#include "shell/errors.h"
+#include "core/errors.h"
 
-#include "shell/number_format.h"
-#include "shell/program.h"
+#include "core/number_format.h"
+#include "core/program.h"
 
 namespace sv {
 

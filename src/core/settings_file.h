@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/program.h"
+#include "core/records.h"
 
 // The settings file as text, apart from the files and the error handler, so a
 // fuzz target can feed it anything.

@@ -4,25 +4,10 @@
 #include <functional>
 #include <string>
 
-#include "design/current_design.h"
-#include "driver/driver_record.h"
+#include "core/records.h"
 #include "platform/platform.h"
-#include "power/max_power.h"
-#include "response/response.h"
-#include "utilities/utilities.h"
 
 namespace sv {
-
-struct Settings {
-  std::string displayType;
-  std::int16_t textColor = 0;
-  std::int16_t backgroundColor = 0;
-  std::int16_t graphColor = 0;
-  std::int16_t graphBackground = 0;
-  std::int16_t plotColor = 0;
-  std::int16_t plotResolution = 0;  // hertz
-  std::string driverPath;
-};
 
 enum class ErrorMode { Report, Silent };
 
