@@ -15,7 +15,7 @@ constexpr double kDisplayRefreshSeconds = 1.0 / 60;
 
 void TerminalClock::pauseTicks(long ticks) {
   const auto start = std::chrono::steady_clock::now();
-  double seconds = ticks > 0 ? ticks / kTicksPerSecond : 0.0;
+  double seconds = ticks > 0 ? static_cast<double>(ticks) / kTicksPerSecond : 0.0;
   if (ticks <= 0 && isGraphics(screen_.mode())) seconds = kDisplayRefreshSeconds;
   const std::chrono::duration<double> length(seconds);
   terminal_.pauseUntil(
@@ -27,7 +27,7 @@ double TerminalClock::secondsSinceMidnight() {
   ::clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   ::localtime_r(&now.tv_sec, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 }  // namespace sv

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/checked_math.h"
+#include "core/figure.h"
 #include "core/number_format.h"
 #include "core/program.h"
 #include "core/prompts.h"
@@ -13,23 +14,6 @@ namespace sv {
 
 namespace {
 
-// A working value of one visit; empty when the step that computes it failed or
-// could not run because a value it needs is empty.
-using Value = std::optional<double>;
-
-template <class... V>
-bool known(const V&... values) {
-  return (values.has_value() && ...);
-}
-
-// Runs one step whose inputs are known; a fault is reported and leaves the value empty.
-template <class Formula>
-Value compute(Program& program, Formula&& formula) {
-  Value result;
-  step(program, [&] { result = formula(); });
-  return result;
-}
-
 // The steps of the table lines: each runs once per line, so a fault that every
 // line meets (no driver entered) is reported on the first line it occurs, not
 // nineteen times over.
@@ -38,7 +22,7 @@ class TableSteps {
   explicit TableSteps(Program& program) : program_(program) {}
 
   template <class Formula>
-  Value compute(int stepNumber, Formula&& formula) {
+  Figure compute(int stepNumber, Formula&& formula) {
     try {
       return formula();
     } catch (const ProgramError& e) {
@@ -60,7 +44,7 @@ constexpr const char* kPowerField = "              ###.#";
 constexpr const char* kSplField = "             ###.##";
 
 // A field whose value could not be computed stays blank.
-std::string field(const char* mask, const Value& value) {
+std::string field(const char* mask, const Figure& value) {
   if (value) return formatMask(mask, *value);
   return std::string(std::string_view(mask).size(), ' ');
 }
@@ -110,18 +94,18 @@ void MaxPowerScreen(Program& program) {
 
   // Driver constants: the voltage at rated power, the pressure factor and the
   // low-frequency excursion per volt (metres per volt).
-  const Value vmax = compute(program, [&] { return squareRoot(checked(re * P)); });
-  const Value g = compute(program, [&] {
+  const Figure vmax = compute(program, [&] { return squareRoot(checked(re * P)); });
+  const Figure g = compute(program, [&] {
     return squareRoot(divide(divide(checked(fs * fs * fs * vas), qes), re)) / 753;
   });
-  const Value kx = compute(program, [&] {
+  const Figure kx = compute(program, [&] {
     return divide(0.3535f * squareRoot(divide(divide(divide(vas, fs), qes), re)), D * D);
   });
 
   // Every design is modelled as a vented box; a sealed one (or none) as a box
   // tuned far below Fs with losses high enough to act closed.
-  Value h;
-  Value alpha;
+  Figure h;
+  Figure alpha;
   double ql = 0;
   if (isPorted(design)) {
     h = compute(program, [&] { return divide(design.tuningFrequency, fs); });
@@ -132,7 +116,7 @@ void MaxPowerScreen(Program& program) {
     ql = 10000;
     alpha = design.alpha;
   }
-  Value sh, a1, a2, a3, f0;
+  Figure sh, a1, a2, a3, f0;
   if (known(h)) sh = compute(program, [&] { return squareRoot(*h); });
   if (known(sh)) {
     a1 = compute(program, [&] { return checked(*sh / ql + divide(divide(1, qts), *sh)); });
@@ -157,7 +141,7 @@ void MaxPowerScreen(Program& program) {
   TableSteps table(program);
   for (int f = 20; f <= 200; f += 10) {
     // Every value of a line starts empty: no line shows another line's figure.
-    Value x, mag, disp, vx, v, db, spl, watts;
+    Figure x, mag, disp, vx, v, db, spl, watts;
     if (known(f0)) x = table.compute(1, [&] { return divide(f, *f0); });
     if (known(x, a1, a2, a3)) {
       mag = table.compute(2, [&] {
