@@ -209,6 +209,18 @@ TEST(GraphicsPresenter, CellSizeReportStandsInForTheWindowsPixels) {
   EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;640;350"), std::string::npos);
 }
 
+TEST(GraphicsPresenter, AWindowOfImpossibleCellsIsNotBelieved) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  TerminalCaps c = sixelCaps();
+  c.window_width_px = c.window_height_px = 65535;  // 819 x 2184 pixels a cell
+  c.cell_width_px = 10;
+  c.cell_height_px = 20;
+  EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;800;500"), std::string::npos);
+  c.cell_width_px = c.cell_height_px = 0;
+  EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;640;350"), std::string::npos);
+}
+
 TEST(GraphicsPresenter, KittySendsEachPageOnceAndMovesThePlacement) {
   ScreenModel m;
   m.switchMode(ScreenMode::Color640x350);

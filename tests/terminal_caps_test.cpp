@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "platform/terminal_probe.h"
 
 namespace sv {
@@ -79,6 +82,33 @@ TEST(CapsReplies, CellSizeFromItsReport) {
   EXPECT_EQ(p.caps().cell_height_px, 18);
   EXPECT_EQ(p.caps().cell_width_px, 9);
   EXPECT_EQ(p.otherInput(), "\x1b[1;5t");  // not a report of the cell size
+}
+
+TEST(CapsReplies, OnlyACellSizeAFontCanHaveIsTaken) {
+  struct Case {
+    const char* reply;
+    int width, height;
+  };
+  for (const Case& c :
+       {Case{"\x1b[6;64;32t", 32, 64},  // the largest taken
+        Case{"\x1b[6;1;1t", 1, 1}, Case{"\x1b[6;100000;100000t", 0, 0}, Case{"\x1b[6;65;32t", 0, 0},
+        Case{"\x1b[6;64;33t", 0, 0}, Case{"\x1b[6;0;9t", 0, 0},
+        // Beyond an int: saturated, then refused.
+        Case{"\x1b[6;99999999999999999999;8t", 0, 0}, Case{"\x1b[6;16;4294967304t", 0, 0}}) {
+    CapsReplyParser p;
+    p.feed(std::string(c.reply) + "\x1b[?62;4c");
+    EXPECT_TRUE(p.done()) << c.reply + 1;
+    EXPECT_EQ(p.caps().cell_width_px, c.width) << c.reply + 1;
+    EXPECT_EQ(p.caps().cell_height_px, c.height) << c.reply + 1;
+  }
+}
+
+TEST(CapsReplies, AHugeNumberInTheDeviceAttributesIsNoClass) {
+  CapsReplyParser p;
+  p.feed("\x1b[?99999999999999999999;4c");
+  EXPECT_TRUE(p.done());
+  EXPECT_TRUE(p.caps().sixel);
+  EXPECT_EQ(p.caps().terminal_class, std::numeric_limits<int>::max());
 }
 
 TEST(CapsReplies, ATimeoutHandsOverWhatIsLeft) {

@@ -243,10 +243,12 @@ GraphicsPresenter::Geometry GraphicsPresenter::geometry(const ScreenModel& model
   g.cols = caps_.cols > 0 ? std::min(mi.text_cols, caps_.cols) : mi.text_cols;
   g.rows = caps_.rows > 0 ? std::min(mi.text_rows, caps_.rows) : mi.text_rows;
   // Exactly the cells of the grid, so that the text lands on its labels' pixels.
-  if (caps_.window_width_px > 0 && caps_.window_height_px > 0 && caps_.cols > 0 && caps_.rows > 0) {
-    g.width_px = g.cols * (caps_.window_width_px / caps_.cols);
-    g.height_px = g.rows * (caps_.window_height_px / caps_.rows);
-  } else if (caps_.cell_width_px > 0 && caps_.cell_height_px > 0) {
+  const int window_cell_w = caps_.cols > 0 ? caps_.window_width_px / caps_.cols : 0;
+  const int window_cell_h = caps_.rows > 0 ? caps_.window_height_px / caps_.rows : 0;
+  if (saneCellSize(window_cell_w, window_cell_h)) {
+    g.width_px = g.cols * window_cell_w;
+    g.height_px = g.rows * window_cell_h;
+  } else if (saneCellSize(caps_.cell_width_px, caps_.cell_height_px)) {
     g.width_px = g.cols * caps_.cell_width_px;
     g.height_px = g.rows * caps_.cell_height_px;
   }

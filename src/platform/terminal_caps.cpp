@@ -1,6 +1,7 @@
 #include "platform/terminal_caps.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace sv {
@@ -15,13 +16,17 @@ bool isDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The numbers of a reply's parameters. One too large for an int stops at the
+// largest int, which no range check lets through.
 std::vector<int> splitNumbers(std::string_view params) {
+  constexpr int kLargest = std::numeric_limits<int>::max();
   std::vector<int> out;
   int value = 0;
   bool any = false;
   for (char c : params) {
     if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
+      const int digit = c - '0';
+      value = value > (kLargest - digit) / 10 ? kLargest : value * 10 + digit;
       any = true;
     } else if (c == ';') {
       out.push_back(any ? value : 0);
@@ -89,7 +94,7 @@ void CapsReplyParser::scan() {
       caps_.unicode = splitNumbers(params)[1] == 2;
     } else if (final_byte == 't' && params.starts_with("6;")) {
       const std::vector<int> size = splitNumbers(params);
-      if (size.size() == 3) {
+      if (size.size() == 3 && saneCellSize(size[2], size[1])) {
         caps_.cell_height_px = size[1];
         caps_.cell_width_px = size[2];
       }
@@ -121,6 +126,11 @@ std::string kittyQueryBytes() {
 
 bool wantsKittyQuery(const TerminalCaps& caps) {
   return caps.terminal_class >= 62;
+}
+
+bool saneCellSize(int width_px, int height_px) {
+  return width_px >= 1 && width_px <= kMaxCellWidthPx && height_px >= 1 &&
+         height_px <= kMaxCellHeightPx;
 }
 
 Presentation choosePresentation(const TerminalCaps& caps) {

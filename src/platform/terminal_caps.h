@@ -58,6 +58,13 @@ std::string capsQueryBytes();
 std::string kittyQueryBytes();
 bool wantsKittyQuery(const TerminalCaps& caps);
 
+// Cell sizes in pixels that a real font has. A size outside them, reported or
+// taken from the window, is not believed (the defaults stay), so that no answer
+// can make a picture of more than a few MB.
+inline constexpr int kMaxCellWidthPx = 32;
+inline constexpr int kMaxCellHeightPx = 64;
+bool saneCellSize(int width_px, int height_px);
+
 enum class Presentation { Kitty, Sixel, Braille };
 
 // The best way this terminal has to show pixels.
