@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "platform/terminal_caps.h"
+
+namespace sv {
+
+// Asks the terminal what it can show, reading the replies on `in_fd` (raw mode)
+// until each DA1 answer or about half a second. Keys typed during the query go to
+// `other_input` when given (the keyboard should take them first), else they are lost.
+TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input = nullptr);
+
+// Fills the window's size in cells and pixels from TIOCGWINSZ (after SIGWINCH too).
+void readWindowSize(int fd, TerminalCaps& caps);
+
+}  // namespace sv
