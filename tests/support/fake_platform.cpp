@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 #include "core/prompts.h"
 #include "core/screen_modes.h"
@@ -120,22 +119,6 @@ Harness::Harness() {
   applyTextColours(program);
   fake.clock.pauses.clear();
   fake.clock.total_ticks = 0;
-}
-
-std::string row(const ScreenModel& screen, int r) {
-  std::string s = screen.rowText(r);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string dump(const ScreenModel& screen) {
-  std::string out;
-  for (int r = 1; r <= screen.rows(); ++r) {
-    char num[16];
-    std::snprintf(num, sizeof num, "%2d|", r);
-    out += num + screen.rowText(r) + "|\n";
-  }
-  return out;
 }
 
 int reportCount(const FakeSound& sound) {
