@@ -1,6 +1,5 @@
 #include "app/menus.h"
 
-#include <cmath>
 #include <memory>
 #include <random>
 
@@ -82,12 +81,7 @@ int selectionOf(const std::string& key) {
 }  // namespace
 
 void startUp(Program& program) {
-  program.errorMode = ErrorMode::Report;
-  program.versionTag = "VERSION 3.00";
-  program.pi = 4 * std::atan(1.0);
-  program.settings.plotResolution = 2;
-  program.freqAxisFactor = static_cast<double>(0.05f);
-  program.autoVideo = false;
+  applyStartUpValues(program);
 
   const double seconds = program.platform.clock.secondsSinceMidnight();
   auto generator = std::make_shared<std::mt19937_64>(static_cast<std::uint64_t>(seconds * 1e6));
