@@ -1,5 +1,6 @@
 #include "app/menus.h"
 
+#include <exception>
 #include <memory>
 #include <random>
 
@@ -110,9 +111,18 @@ void MainMenu(Program& program) {
   for (;;) mainMenuPass(program);
 }
 
-void runProgram(Program& program) {
-  startUp(program);
-  MainMenu(program);
+std::optional<std::string> runProgram(Program& program) {
+  try {
+    startUp(program);
+    MainMenu(program);
+  } catch (const ProgramExit&) {
+    return std::nullopt;
+  } catch (const ProgramError& e) {
+    return "stopped by error code " + std::to_string(e.code);
+  } catch (const std::exception& failure) {
+    return failure.what();
+  }
+  return std::nullopt;  // the main loop does not end by itself
 }
 
 void UtilitiesMenu(Program& program) {
