@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <optional>
 
@@ -216,10 +215,6 @@ bool matchesDosPattern(const std::string& name, const std::string& pattern) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
-}
-
-PosixFiles::PosixFiles() {
-  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string PosixFiles::readFile(const std::string& path) {

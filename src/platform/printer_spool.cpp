@@ -5,13 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 namespace sv {
-
-SpoolPrinter::SpoolPrinter(std::string spool_path) : path_(std::move(spool_path)) {
-  std::signal(SIGXFSZ, SIG_IGN);
-}
 
 int printerErrorCode(int errno_value) {
   switch (errno_value) {
