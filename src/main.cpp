@@ -1,5 +1,5 @@
 #include <cstdio>
-#include <exception>
+#include <optional>
 #include <string>
 
 #include "app/menus.h"
@@ -13,14 +13,14 @@ int main() {
     std::fprintf(stderr, "sonavent: %s\n", error.c_str());
     return 1;
   }
-  try {
+  std::optional<std::string> failure;
+  {
     sv::Program program(machine->platform());
-    sv::runProgram(program);
-  } catch (const sv::ProgramExit&) {
-    // The exit confirmation ends the run; the terminal is restored below.
-  } catch (const std::exception& failure) {
+    failure = sv::runProgram(program);
+  }
+  if (failure) {
     machine.reset();  // the terminal first, so that the message can be read
-    std::fprintf(stderr, "sonavent: %s\n", failure.what());
+    std::fprintf(stderr, "sonavent: %s\n", failure->c_str());
     return 1;
   }
   return 0;

@@ -11,21 +11,9 @@ namespace sv {
 namespace {
 
 using test::Harness;
+using test::promptRow;
+using test::rows;
 using test::ScriptExhausted;
-
-// A prompt row: the question, the entry field from column 60 and what was typed.
-std::string promptRow(std::string text, const std::string& typed) {
-  text.resize(59, ' ');
-  std::string row = text + "? " + typed;
-  while (!row.empty() && row.back() == ' ') row.pop_back();
-  return row;
-}
-
-std::vector<std::string> rows(const ScreenModel& screen) {
-  std::vector<std::string> out(26);
-  for (int r = 1; r <= 25; ++r) out[static_cast<size_t>(r)] = test::row(screen, r);
-  return out;
-}
 
 struct Measurement {
   std::string name, re, fs, zmax, f1, f2, vb, fc;

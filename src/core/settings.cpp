@@ -45,12 +45,7 @@ void checkSettings(Program& program) {
   clearScreen(program);
   endLines(program, 4);
   for (const char* line : kMissingNotice) printLine(program, line);
-  s.displayType = "CGA";
-  s.textColor = 14;
-  s.backgroundColor = 1;
-  s.graphColor = 14;
-  s.graphBackground = 1;
-  s.plotColor = 15;
+  applyDefaultSettings(s);
   pauseSeconds(program, 15);
 }
 
