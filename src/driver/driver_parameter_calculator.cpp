@@ -58,13 +58,9 @@ void DriverParameterCalculator(Program& program) {
   promptField(program, "Enter free air resonance in Hertz", d.fs, 1, 999);
   m.impedanceAtFs = promptNumber(program, "Enter Z in ohms at" + embedded(d.fs, 16) + " Hertz",
                                  static_cast<float>(m.impedanceAtFs), 0.01f, 999);
-  // A working figure of this visit that its step left unknown goes into the
-  // later steps and the results as 0, where every visit starts, never as a
-  // figure of an earlier visit; the later steps report what follows from it.
   const double re = d.voiceCoilResistance;
-  const double r0 =
-      compute(program, [&] { return impedanceRatio(m.impedanceAtFs, re); }).value_or(0);
-  const double bandEdge = compute(program, [&] { return bandEdgeImpedance(re, r0); }).value_or(0);
+  const double r0 = computeOrZero(program, [&] { return impedanceRatio(m.impedanceAtFs, re); });
+  const double bandEdge = computeOrZero(program, [&] { return bandEdgeImpedance(re, r0); });
 
   printLine(program, " Enter the frequency BELOW free air resonance where:");
   m.lowerFrequency =
@@ -73,9 +69,8 @@ void DriverParameterCalculator(Program& program) {
   m.upperFrequency =
       promptNumber(program, bandEdgeText(bandEdge), static_cast<float>(m.upperFrequency), 1, 999);
 
-  const double f1 = m.lowerFrequency;
-  const double f2 = m.upperFrequency;
-  const double qms = compute(program, [&] { return mechanicalQ(r0, d.fs, f1, f2); }).value_or(0);
+  const double qms = computeOrZero(
+      program, [&] { return mechanicalQ(r0, d.fs, m.lowerFrequency, m.upperFrequency); });
   // The driver's own fields keep their values when their step fails.
   if (const Figure qes = compute(program, [&] { return electricalQ(qms, r0); })) d.qes = *qes;
   if (const Figure qts = compute(program, [&] { return totalQ(d.qes, qms); })) d.qts = *qts;
