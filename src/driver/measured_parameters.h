@@ -1,9 +1,9 @@
 #pragma once
 
 // A driver's parameters from impedance measurements and a sealed test box, one
-// function per step of the parameter calculator. Each throws the ProgramError of
-// the arithmetic that fails (division by zero 11, square root of a negative 5,
-// a result too large 6).
+// function per step of the parameter calculator. Each throws the error code of
+// the arithmetic that fails: division by zero 11, the square root of a negative
+// number 5, a result too large 6.
 
 namespace sv {
 

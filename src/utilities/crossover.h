@@ -2,9 +2,9 @@
 
 // Component values of a second-order all-pass crossover, one function per step
 // of the crossover designer. Frequencies in hertz, impedances in ohms,
-// capacitors in farads, inductors in henries. Each throws the ProgramError of
-// the arithmetic that fails (division by zero 11, square root of a negative 5,
-// a result too large 6).
+// capacitors in farads, inductors in henries. Each throws the error code of the
+// arithmetic that fails: division by zero 11, the square root of a negative
+// number 5, a result too large 6.
 
 namespace sv {
 
