@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "driver/measured_parameters.h"
 #include "driver/screens.h"
 #include "fake_platform.h"
 
@@ -107,7 +108,7 @@ TEST(DriverParameterCalculator, ExampleInputScreenResultsAndReport) {
   EXPECT_EQ(d.fs, 25);
   EXPECT_NEAR(d.qes, 5.0 / 6, 1e-12);
   EXPECT_NEAR(d.qts, 20.0 / 27, 1e-12);
-  EXPECT_DOUBLE_EQ(d.vas, (1.6 * 1.6 - 1) * static_cast<double>(1.149f));
+  EXPECT_EQ(d.vas, complianceVolume(40, 25, 1));
 }
 
 TEST(DriverParameterCalculator, RefusingThePrinterKeepsTheNewValues) {
