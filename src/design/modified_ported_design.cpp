@@ -2,7 +2,6 @@
 #include "core/prompts.h"
 #include "design/driver_entry.h"
 #include "design/screens.h"
-#include "response/response.h"
 #include "response/screens.h"
 
 namespace sv {

@@ -8,7 +8,7 @@
 #include "core/prompts.h"
 #include "design/driver_entry.h"
 #include "design/screens.h"
-#include "response/response.h"
+#include "response/response_table.h"
 #include "response/screens.h"
 
 namespace sv {
