@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/program.h"
 
@@ -24,5 +26,9 @@ Figure compute(Program& program, Formula&& formula) {
   step(program, [&] { result = formula(); });
   return result;
 }
+
+// A figure through its mask; an empty one leaves the number field blank, so
+// the row keeps its layout and shows no number.
+std::string formatFigure(std::string_view mask, const Figure& value);
 
 }  // namespace sv
