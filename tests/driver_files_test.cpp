@@ -383,6 +383,21 @@ TEST(DriverFileFailures, MissingFileOnLoadReports53Then52AndKeepsTheRecord) {
   EXPECT_EQ(h.program.driver.vas, 3);
 }
 
+TEST(DriverFileFailures, RunningOutOfMemoryOnLoadReports7Then52AndKeepsTheRecord) {
+  Harness h;
+  h.fake.files.files["BIG.DRI"] = kWoofer12File;
+  h.fake.files.onRead = [](const std::string&) { throw std::bad_alloc(); };
+  h.program.driver = record("KEPT", 1, 2, 3);
+  h.keys().typeLine("BIG");
+  loadDriverFile(h.program);
+  const ScreenModel& s = h.screen();
+  EXPECT_ROW(s, 13, codeLine(7));
+  EXPECT_ROW(s, 14, codeLine(52));
+  EXPECT_ROW(s, 15, "");
+  EXPECT_EQ(reportCount(h.fake.sound), 2);
+  EXPECT_EQ(h.program.driver.name, "KEPT");
+}
+
 TEST(DriverFileFailures, AnEmptyDirectoryReports53BeforeThePromptAndSavingWorks) {
   Harness h;
   h.program.driver = record("W", 1, 2, 3);

@@ -36,6 +36,7 @@ void FakeKeyboard::typeLine(const std::string& chars) {
 }
 
 std::string FakeFiles::readFile(const std::string& path) {
+  if (onRead) onRead(path);
   auto it = files.find(path);
   if (it == files.end()) throw ProgramError{err::kFileNotFound};
   return it->second;

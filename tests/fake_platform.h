@@ -92,6 +92,8 @@ class FakeFiles : public Files {
   std::optional<int> write_fail_code;
   size_t write_fail_after = 0;
   std::optional<int> open_fail_code;  // replaceFile fails with this code
+  // Called at the start of every read (a test may throw from it).
+  std::function<void(const std::string& path)> onRead;
 };
 
 class FakeDisplay : public Display {

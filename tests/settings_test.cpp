@@ -166,6 +166,19 @@ TEST(LoadSettings, AMissingFileChangesNothingAndReportsNothing) {
   EXPECT_EQ(h.program.errorMode, ErrorMode::Report);
 }
 
+TEST(LoadSettings, RunningOutOfMemoryIsSilentToo) {
+  Harness h;
+  resetToStart(h);
+  h.fake.files.files[kFile] = "\"VGA\"\r\n9\r\n2\r\n";
+  h.fake.files.onRead = [](const std::string&) { throw std::bad_alloc(); };
+  loadSettings(h.program);
+  expectFields(h.program.settings, kStartValues);
+  EXPECT_TRUE(h.fake.sound.notes.empty());
+  EXPECT_TRUE(h.fake.clock.pauses.empty());
+  EXPECT_EQ(h.program.errorCode, 0);
+  EXPECT_EQ(h.program.errorMode, ErrorMode::Report);
+}
+
 TEST(LoadSettings, ReportsAgainAfterASilentFailure) {
   Harness h;
   resetToStart(h);
