@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "child_memory.h"
 #include "driver/driver_file_format.h"
 #include "driver/driver_record.h"
 #include "fake_platform.h"
@@ -594,6 +596,38 @@ TEST(DriverFilesOnHost, ADriveEntryStandsForTheWorkingDirectory) {
   EXPECT_EQ(drive_listings, 1);
   EXPECT_EQ(t.program.driver.name, "WOOFER 12");
   EXPECT_EQ(reportCount(t.h.fake.sound), 0);
+}
+
+// A file of 3 GB, made sparse so the test costs no disk: only its start is read,
+// in a few megabytes at most.
+TEST(DriverFilesOnHost, AHugeFileIsReadInBoundedMemory) {
+  struct Case {
+    const char* what;
+    std::string start;
+    std::string name;
+    double vas;
+    int reports;
+  };
+  const Case cases[] = {
+      {"four lines, then zero bytes", kWoofer12File, "WOOFER 12", 4, 0},
+      {"zero bytes only: a name that runs to the end", "",
+       std::string(kDriverFileUsableBytes, '\0'), 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostHarness t;
+    t.dir.write("HUGE.DRI", c.start);
+    std::filesystem::resize_file(t.dir.file("HUGE.DRI"), 3ull << 30);
+    t.program.driver = record("OLD", 1, 2, 3);
+    const test::ChildRun run = test::runInChild([&] {
+      t.h.keys().typeLine("HUGE");
+      loadDriverFile(t.program);
+      return t.program.driver.name == c.name && t.program.driver.vas == c.vas &&
+             reportCount(t.h.fake.sound) == c.reports;
+    });
+    EXPECT_TRUE(run.ok);
+    EXPECT_LT(run.grown_kb, 16 * 1024);
+  }
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ class FakePrinter : public Printer {
 // Files in memory. Paths are taken as given; a directory is a known prefix.
 class FakeFiles : public Files {
  public:
-  std::string readFile(const std::string& path) override;
+  std::string readFile(const std::string& path, std::size_t max_bytes) override;
   std::unique_ptr<FileWriter> replaceFile(const std::string& path) override;
   std::vector<DirEntry> list(const std::string& directory, const std::string& pattern) override;
   std::uint64_t freeBytes(const std::string& directory) override;

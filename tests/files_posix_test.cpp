@@ -15,6 +15,9 @@ namespace {
 
 using test::TempDir;
 
+// More than any file of these tests holds.
+constexpr std::size_t kLimit = 1 << 20;
+
 int codeOf(const auto& operation) {
   try {
     operation();
@@ -86,19 +89,32 @@ TEST(PosixFilesRead, TheWholeFileAsBytes) {
   const std::string bytes = std::string("A\r\n\0\x1a\xff", 6) + std::string(20000, 'x');
   t.write("W.DRI", bytes);
   PosixFiles files;
-  EXPECT_EQ(files.readFile(t.file("W.DRI")), bytes);
+  EXPECT_EQ(files.readFile(t.file("W.DRI"), kLimit), bytes);
   t.write("EMPTY.DRI", "");
-  EXPECT_EQ(files.readFile(t.file("EMPTY.DRI")), "");
+  EXPECT_EQ(files.readFile(t.file("EMPTY.DRI"), kLimit), "");
+}
+
+TEST(PosixFilesRead, NoMoreThanTheBytesAskedFor) {
+  TempDir t;
+  t.write("W.DRI", "ABCDEFGHIJ");
+  PosixFiles files;
+  EXPECT_EQ(files.readFile(t.file("W.DRI"), 4), "ABCD");
+  EXPECT_EQ(files.readFile(t.file("W.DRI"), 10), "ABCDEFGHIJ");
+  EXPECT_EQ(files.readFile(t.file("W.DRI"), 0), "");
+  // A size that no chunk of the reader divides evenly.
+  const std::string big(20011, 'x');
+  t.write("BIG.DRI", big);
+  EXPECT_EQ(files.readFile(t.file("BIG.DRI"), 20000), big.substr(0, 20000));
 }
 
 TEST(PosixFilesRead, ANameDifferingOnlyInCaseIsFoundWhenNoneMatchesExactly) {
   TempDir t;
   t.write("WOOFER.DRI", "upper");
   PosixFiles files;
-  EXPECT_EQ(files.readFile(t.file("woofer.DRI")), "upper");
+  EXPECT_EQ(files.readFile(t.file("woofer.DRI"), kLimit), "upper");
   t.write("woofer.DRI", "exact");
-  EXPECT_EQ(files.readFile(t.file("woofer.DRI")), "exact");
-  EXPECT_EQ(files.readFile(t.file("Woofer.dri")), "upper");  // the first in byte order
+  EXPECT_EQ(files.readFile(t.file("woofer.DRI"), kLimit), "exact");
+  EXPECT_EQ(files.readFile(t.file("Woofer.dri"), kLimit), "upper");  // the first in byte order
 }
 
 TEST(PosixFilesRead, FailuresGiveTheProgramsCodes) {
@@ -106,19 +122,19 @@ TEST(PosixFilesRead, FailuresGiveTheProgramsCodes) {
   t.write("FILE.TXT", "x");
   std::filesystem::create_directory(t.file("SUB.DRI"));
   PosixFiles files;
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("NONE.DRI")); }), 53);
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("gone/NONE.DRI")); }), 76);
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("FILE.TXT/NONE.DRI")); }), 76);
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("SUB.DRI")); }), 75);
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file(std::string(300, 'N') + ".DRI")); }), 64);
-  EXPECT_EQ(codeOf([&] { files.readFile(std::string("A\0B.DRI", 7)); }), 64);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("NONE.DRI"), kLimit); }), 53);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("gone/NONE.DRI"), kLimit); }), 76);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("FILE.TXT/NONE.DRI"), kLimit); }), 76);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("SUB.DRI"), kLimit); }), 75);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file(std::string(300, 'N') + ".DRI"), kLimit); }), 64);
+  EXPECT_EQ(codeOf([&] { files.readFile(std::string("A\0B.DRI", 7), kLimit); }), 64);
 }
 
 TEST(PosixFilesRead, AFifoIsNotWaitedFor) {
   TempDir t;
   ASSERT_EQ(::mkfifo(t.file("PIPE.DRI").c_str(), 0600), 0);
   PosixFiles files;
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("PIPE.DRI")); }), 75);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("PIPE.DRI"), kLimit); }), 75);
 }
 
 TEST(PosixFilesRead, APathWithADriveIsReadInTheWorkingDirectory) {
@@ -126,8 +142,8 @@ TEST(PosixFilesRead, APathWithADriveIsReadInTheWorkingDirectory) {
   t.write("HERE.DRI", "here");
   PosixFiles files;
   inDirectory(t.file(""), [&] {
-    EXPECT_EQ(files.readFile("C:HERE.DRI"), "here");
-    EXPECT_EQ(files.readFile("here.dri"), "here");
+    EXPECT_EQ(files.readFile("C:HERE.DRI", kLimit), "here");
+    EXPECT_EQ(files.readFile("here.dri", kLimit), "here");
   });
 }
 
@@ -137,7 +153,7 @@ TEST(PosixFilesRead, AProtectedFileIsPermissionDenied) {
   t.write("W.DRI", "x");
   ::chmod(t.file("W.DRI").c_str(), 0);
   PosixFiles files;
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("W.DRI")); }), 70);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("W.DRI"), kLimit); }), 70);
 }
 
 TEST(PosixFilesReplace, CommitPutsTheNewContentInPlaceCompletely) {

@@ -222,7 +222,7 @@ PosixFiles::PosixFiles() {
   std::signal(SIGXFSZ, SIG_IGN);
 }
 
-std::string PosixFiles::readFile(const std::string& path) {
+std::string PosixFiles::readFile(const std::string& path, std::size_t max_bytes) {
   const std::string host = checkedHostPath(path);
   // Non-blocking, so that a FIFO under a driver file's name cannot hang the open.
   const int fd = ::open(existingName(host).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -239,8 +239,9 @@ std::string PosixFiles::readFile(const std::string& path) {
   if (!S_ISREG(st.st_mode)) throw ProgramError{err::kPathFileAccessError};
   std::string bytes;
   char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (bytes.size() < max_bytes) {
+    const std::size_t wanted = std::min(sizeof buffer, max_bytes - bytes.size());
+    const ssize_t n = ::read(fd, buffer, wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(errno);
     if (n == 0) break;

@@ -15,7 +15,7 @@ class PosixFiles : public Files {
  public:
   // A file-size limit then fails the write (disk full) instead of ending the process.
   PosixFiles();
-  std::string readFile(const std::string& path) override;
+  std::string readFile(const std::string& path, std::size_t max_bytes) override;
   std::unique_ptr<FileWriter> replaceFile(const std::string& path) override;
   std::vector<DirEntry> list(const std::string& directory, const std::string& pattern) override;
   std::uint64_t freeBytes(const std::string& directory) override;
