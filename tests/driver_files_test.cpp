@@ -598,6 +598,46 @@ TEST(DriverFilesOnHost, ADriveEntryStandsForTheWorkingDirectory) {
   EXPECT_EQ(reportCount(t.h.fake.sound), 0);
 }
 
+// The host names files in UTF-8, the program in its code page: "ünïcödé" is
+// listed and typed as the code page's letters, and a new name is written as UTF-8.
+TEST(DriverFilesOnHost, AUtf8NameIsListedLoadedAndSaved) {
+  const std::string typed =
+      "\x81n\x8b"
+      "c\x94"
+      "d\x82";  // as the keyboard gives them
+  HostHarness t;
+  t.dir.write(
+      "\xc3\xbcn\xc3\xaf"
+      "c\xc3\xb6"
+      "d\xc3\xa9.DRI",
+      kWoofer12File);
+  t.dir.write("\xe6\x97\xa5\xe6\x9c\xac.DRI", "OTHER\r\n 1 \r\n 2 \r\n 3 \r\n");
+  t.h.keys().onWait = [&] { EXPECT_ROW(t.h.screen(), 6, "??      .DRI      " + typed + " .DRI"); };
+  t.h.keys().typeLine(typed);
+  loadDriverFile(t.program);
+  EXPECT_EQ(t.program.driver.name, "WOOFER 12");
+  EXPECT_EQ(reportCount(t.h.fake.sound), 0);
+
+  t.h.keys().onWait = nullptr;
+  t.h.keys().typeLine(
+      "\xa4"
+      "ame");
+  saveDriverFile(t.program);
+  EXPECT_EQ(t.dir.read("\xc3\xb1"
+                       "ame.DRI"),
+            kWoofer12File);
+  EXPECT_EQ(reportCount(t.h.fake.sound), 0);
+
+  // The stand-in of a name the code page cannot show opens nothing.
+  t.program.driver = record("KEPT", 1, 2, 3);
+  t.h.keys().typeLine("??");
+  loadDriverFile(t.program);
+  EXPECT_ROW(t.h.screen(), 13, codeLine(64));
+  EXPECT_ROW(t.h.screen(), 14, codeLine(52));
+  EXPECT_EQ(t.program.driver.name, "KEPT");
+  EXPECT_EQ(reportCount(t.h.fake.sound), 2);
+}
+
 // A file of 3 GB, made sparse so the test costs no disk: only its start is read,
 // in a few megabytes at most.
 TEST(DriverFilesOnHost, AHugeFileIsReadInBoundedMemory) {
