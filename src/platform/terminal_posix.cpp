@@ -225,6 +225,9 @@ void Terminal::readInput() {
   // Ctrl-C comes as a byte in raw mode; it is the program's Ctrl-Break and ends it
   // at once, even in the middle of a pause.
   if (std::memchr(buf, kCtrlC, static_cast<size_t>(n)) != nullptr) ::raise(SIGINT);
+  // Keys typed while the notice hides the screen would act unseen: they are dropped.
+  checkResize();
+  if (presenter_.tooSmall()) return;
   decoder_.push(std::string_view(buf, static_cast<size_t>(n)));
   last_input_ = std::chrono::steady_clock::now();
 }
