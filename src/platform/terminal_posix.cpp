@@ -18,6 +18,7 @@ constexpr const char* kEnterScreen = "\x1b[?1049h\x1b[?25l";
 constexpr const char* kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr const char* kLeaveAlternate = "\x1b[?1049l";
 constexpr char kCtrlC = 3;
+constexpr char kCtrlZ = 26;
 
 // What a signal handler needs to put the terminal back. Signal handlers can only
 // reach plain globals; there is one terminal per process.
@@ -28,7 +29,9 @@ volatile sig_atomic_t g_picture = 0;  // a picture must be taken away first
 char g_leave_picture[256];
 size_t g_leave_picture_len = 0;
 volatile sig_atomic_t g_resized = 0;
-int g_wake[2] = {-1, -1};  // a resize wakes the poll through this pipe
+volatile sig_atomic_t g_resumed = 0;    // the terminal was taken back after a stop
+volatile sig_atomic_t g_suspended = 0;  // stopped by SIGTSTP with the terminal given back
+int g_wake[2] = {-1, -1};               // a resize or a resume wakes the poll through this pipe
 
 void writeRaw(const char* bytes, size_t length) {
   while (length > 0) {
@@ -51,6 +54,25 @@ void restoreFromSignal() {
   ::tcsetattr(g_fd, TCSANOW, &g_saved);
 }
 
+termios rawMode(termios t);
+
+void wakeMainLoop() {
+  if (g_wake[1] >= 0) {
+    [[maybe_unused]] const ssize_t n = ::write(g_wake[1], "w", 1);
+  }
+}
+
+// Async-signal-safe: raw mode and the alternate screen again; the main loop
+// repaints what the model shows once it wakes.
+void retakeFromSignal() {
+  const termios raw = rawMode(g_saved);
+  ::tcsetattr(g_fd, TCSADRAIN, &raw);
+  writeRaw(kEnterScreen, std::strlen(kEnterScreen));
+  g_active = 1;
+  g_resumed = 1;
+  wakeMainLoop();
+}
+
 void onEndSignal(int sig) {
   const int saved_errno = errno;
   restoreFromSignal();
@@ -62,10 +84,52 @@ void onEndSignal(int sig) {
 void onResize(int) {
   const int saved_errno = errno;
   g_resized = 1;
-  if (g_wake[1] >= 0) {
-    [[maybe_unused]] const ssize_t n = ::write(g_wake[1], "w", 1);
+  wakeMainLoop();
+  errno = saved_errno;
+}
+
+void installStopHandler();
+
+// Job control: the terminal is given back before the stop and taken again after it.
+void onStop(int) {
+  const int saved_errno = errno;
+  const bool had_terminal = g_active;
+  if (had_terminal) {
+    restoreFromSignal();
+    g_suspended = 1;
+  }
+  // Stop as the default action would; the handler goes on after SIGCONT (at once
+  // in an orphaned process group, which job control signals do not stop).
+  ::signal(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  installStopHandler();
+  if (had_terminal) {
+    g_suspended = 0;
+    retakeFromSignal();
   }
   errno = saved_errno;
+}
+
+// A stop that no handler saw (SIGSTOP): whoever had the terminal meanwhile may
+// have changed it, so it is taken again and repainted.
+void onContinue(int) {
+  const int saved_errno = errno;
+  if (g_active && !g_suspended) {
+    restoreFromSignal();
+    retakeFromSignal();
+  }
+  errno = saved_errno;
+}
+
+void installStopHandler() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onStop;
+  ::sigaction(SIGTSTP, &sa, nullptr);
 }
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -77,15 +141,18 @@ void installHandlers() {
   sa.sa_handler = onEndSignal;
   for (int sig : kEndSignals) ::sigaction(sig, &sa, nullptr);
   for (int sig : kFatalSignals) ::sigaction(sig, &sa, nullptr);
-  sa.sa_handler = onResize;
+  installStopHandler();
   sa.sa_flags = SA_RESTART;
+  sa.sa_handler = onContinue;
+  ::sigaction(SIGCONT, &sa, nullptr);
+  sa.sa_handler = onResize;
   ::sigaction(SIGWINCH, &sa, nullptr);
 }
 
 void removeHandlers() {
   for (int sig : kEndSignals) ::signal(sig, SIG_DFL);
   for (int sig : kFatalSignals) ::signal(sig, SIG_DFL);
-  ::signal(SIGWINCH, SIG_DFL);
+  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) ::signal(sig, SIG_DFL);
 }
 
 termios rawMode(termios t) {
@@ -208,6 +275,13 @@ void Terminal::drainWakePipe() {
 }
 
 void Terminal::present(const ScreenModel& model, bool cursor_visible) {
+  if (g_resumed) {
+    g_resumed = 0;
+    // The stop took everything of ours off the terminal (the handler wrote the
+    // bytes): forget it, so the next frame is painted whole.
+    presenter_.releaseBytes();
+    g_resized = 1;  // the window may have changed meanwhile
+  }
   checkResize();
   const std::string bytes = presenter_.frame(model, cursor_visible);
   g_picture = presenter_.pictureShown() ? 1 : 0;
@@ -225,10 +299,15 @@ void Terminal::readInput() {
   // Ctrl-C comes as a byte in raw mode; it is the program's Ctrl-Break and ends it
   // at once, even in the middle of a pause.
   if (std::memchr(buf, kCtrlC, static_cast<size_t>(n)) != nullptr) ::raise(SIGINT);
+  // Ctrl-Z suspends, as in other full-screen programs: the terminal's own suspend
+  // key stops the whole process group, and so does this.
+  char* const end = std::remove(buf, buf + n, kCtrlZ);
+  const size_t length = static_cast<size_t>(end - buf);
+  if (length < static_cast<size_t>(n)) ::kill(0, SIGTSTP);
   // Keys typed while the notice hides the screen would act unseen: they are dropped.
   checkResize();
   if (presenter_.tooSmall()) return;
-  decoder_.push(std::string_view(buf, static_cast<size_t>(n)));
+  decoder_.push(std::string_view(buf, length));
   last_input_ = std::chrono::steady_clock::now();
 }
 
@@ -300,7 +379,7 @@ void Terminal::sleepUntil(TimePoint deadline, const ScreenModel& model) {
     const int ready = ::ppoll(fds, 2, &ts, nullptr);
     if (ready > 0 && (fds[1].revents & POLLIN)) drainWakePipe();
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
-    if (g_resized) present(model, false);
+    if (g_resized || g_resumed) present(model, false);
   }
 }
 
