@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +32,7 @@ size_t g_leave_picture_len = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;    // the terminal was taken back after a stop
 volatile sig_atomic_t g_suspended = 0;  // stopped by SIGTSTP with the terminal given back
+volatile sig_atomic_t g_child = 0;      // the process the terminal is handed over to
 int g_wake[2] = {-1, -1};               // a resize or a resume wakes the poll through this pipe
 
 void writeRaw(const char* bytes, size_t length) {
@@ -73,8 +75,35 @@ void retakeFromSignal() {
   wakeMainLoop();
 }
 
+// The shell the terminal was handed to would be left running without a parent:
+// the hang-up goes to its process group (its jobs with it), and it gets a moment
+// to end. Then the terminal's settings go back, as the shell may have changed them.
+void endChildFromSignal() {
+  const pid_t child = g_child;
+  if (child <= 0) return;
+  g_child = 0;
+  // A shell with job control leads a group of its own; one without shares ours.
+  const pid_t target = ::getpgid(child) == child ? -child : child;
+  ::kill(target, SIGHUP);
+  ::kill(target, SIGCONT);  // a stopped shell must run to take the hang-up
+  for (int waited_ms = 0; waited_ms < 1000; waited_ms += 10) {
+    if (::waitpid(child, nullptr, WNOHANG) != 0) break;
+    ::poll(nullptr, 0, 10);
+  }
+  // The shell had the terminal: from outside its group the settings are only
+  // put back with SIGTTOU ignored.
+  struct sigaction ignore {};
+  struct sigaction old {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGTTOU, &ignore, &old);
+  ::tcsetattr(g_fd, TCSANOW, &g_saved);
+  ::sigaction(SIGTTOU, &old, nullptr);
+}
+
 void onEndSignal(int sig) {
   const int saved_errno = errno;
+  if (sig == SIGTERM || sig == SIGHUP) endChildFromSignal();
   restoreFromSignal();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
@@ -402,6 +431,10 @@ void Terminal::takeBack() {
   enter();
   presenter_.invalidate();
   g_resized = 1;  // the window may have changed meanwhile
+}
+
+void Terminal::setShellChild(pid_t pid) {
+  g_child = pid;
 }
 
 }  // namespace sv

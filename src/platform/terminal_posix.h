@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <chrono>
@@ -51,6 +52,9 @@ class Terminal {
   // Gives the terminal back in its original state to another program, and takes it again.
   void handOver();
   void takeBack();
+  // The process the terminal is handed over to, 0 for none: when the program is
+  // ended by a hang-up or SIGTERM, the hang-up is passed on to it first.
+  void setShellChild(pid_t pid);
 
  private:
   explicit Terminal(int fd, const termios& saved);
