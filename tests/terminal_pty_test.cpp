@@ -44,6 +44,8 @@ struct PtyOptions {
   // The program runs as a job of a shell: in a process group of its own that
   // has the terminal, under a parent that reports its stops and continues it.
   bool as_job = false;
+  // Started with SIGTSTP ignored, as without job control.
+  bool stop_ignored = false;
 };
 
 // The shell's part for a job: waits for the program, and when it stops, reports
@@ -87,6 +89,7 @@ PtyRun runOnPty(const std::function<void(Platform&, int report_fd)>& body, const
   if (pid == 0) {
     ::close(report[0]);
     const auto program = [&] {
+      if (options.stop_ignored) ::signal(SIGTSTP, SIG_IGN);
       std::string error;
       auto machine = RealPlatform::open(error);
       if (!machine) ::_exit(3);
@@ -381,6 +384,18 @@ TEST(TerminalOnPty, KeysTypedUnderTheNoticeAreDropped) {
 
 // A stop gives the terminal back as it was, the continue takes it again and the
 // screen is painted anew; the key after it is read as usual.
+// Started with SIGTSTP ignored, the program does not stop: Ctrl-Z is no key either.
+TEST(TerminalOnPty, CtrlZDoesNothingWhereStopsAreIgnored) {
+  PtyOptions options;
+  options.as_job = true;
+  options.stop_ignored = true;
+  const PtyRun run = runOnPty([](Platform& p, int fd) { tell(fd, hex(p.keyboard.waitKey())); },
+                              typeAtFirstFrame("\x1aq"), options);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.report, "71;");
+  EXPECT_EQ(count(run.output, kEnterScreen), 1u);
+}
+
 TEST(TerminalOnPty, AStopGivesTheTerminalBackAndTheContinueRepaints) {
   struct Case {
     const char* what;

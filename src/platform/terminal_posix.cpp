@@ -33,6 +33,7 @@ volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_resumed = 0;    // the terminal was taken back after a stop
 volatile sig_atomic_t g_suspended = 0;  // stopped by SIGTSTP with the terminal given back
 volatile sig_atomic_t g_child = 0;      // the process the terminal is handed over to
+bool g_can_stop = true;                 // SIGTSTP was not ignored when the program started
 int g_wake[2] = {-1, -1};               // a resize or a resume wakes the poll through this pipe
 
 void writeRaw(const char* bytes, size_t length) {
@@ -158,6 +159,7 @@ void installStopHandler() {
   struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_handler = onStop;
+  sa.sa_flags = SA_RESTART;
   ::sigaction(SIGTSTP, &sa, nullptr);
 }
 
@@ -170,7 +172,11 @@ void installHandlers() {
   sa.sa_handler = onEndSignal;
   for (int sig : kEndSignals) ::sigaction(sig, &sa, nullptr);
   for (int sig : kFatalSignals) ::sigaction(sig, &sa, nullptr);
-  installStopHandler();
+  // Whoever started the program without job control (SIGTSTP ignored) keeps it so.
+  struct sigaction stop {};
+  ::sigaction(SIGTSTP, nullptr, &stop);
+  g_can_stop = stop.sa_handler != SIG_IGN;
+  if (g_can_stop) installStopHandler();
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = onContinue;
   ::sigaction(SIGCONT, &sa, nullptr);
@@ -181,7 +187,8 @@ void installHandlers() {
 void removeHandlers() {
   for (int sig : kEndSignals) ::signal(sig, SIG_DFL);
   for (int sig : kFatalSignals) ::signal(sig, SIG_DFL);
-  for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) ::signal(sig, SIG_DFL);
+  if (g_can_stop) ::signal(SIGTSTP, SIG_DFL);
+  for (int sig : {SIGCONT, SIGWINCH}) ::signal(sig, SIG_DFL);
 }
 
 termios rawMode(termios t) {
@@ -328,11 +335,7 @@ void Terminal::readInput() {
   // Ctrl-C comes as a byte in raw mode; it is the program's Ctrl-Break and ends it
   // at once, even in the middle of a pause.
   if (std::memchr(buf, kCtrlC, static_cast<size_t>(n)) != nullptr) ::raise(SIGINT);
-  // Ctrl-Z suspends, as in other full-screen programs: the terminal's own suspend
-  // key stops the whole process group, and so does this.
-  char* const end = std::remove(buf, buf + n, kCtrlZ);
-  const size_t length = static_cast<size_t>(end - buf);
-  if (length < static_cast<size_t>(n)) ::kill(0, SIGTSTP);
+  const size_t length = takeSuspendKey(buf, static_cast<size_t>(n));
   // Keys typed while the notice hides the screen would act unseen: they are dropped.
   checkResize();
   if (presenter_.tooSmall()) return;
@@ -340,8 +343,18 @@ void Terminal::readInput() {
   last_input_ = std::chrono::steady_clock::now();
 }
 
+size_t Terminal::takeSuspendKey(char* bytes, size_t length) {
+  // Ctrl-Z suspends, as in other full-screen programs: the terminal's own suspend
+  // key stops the whole process group, and so does this. It is no key of the program.
+  char* const end = std::remove(bytes, bytes + length, kCtrlZ);
+  const size_t kept = static_cast<size_t>(end - bytes);
+  if (kept < length && g_can_stop) ::kill(0, SIGTSTP);
+  return kept;
+}
+
 void Terminal::takeEarlyInput() {
   if (early_input_.empty()) return;
+  early_input_.resize(takeSuspendKey(early_input_.data(), early_input_.size()));
   decoder_.push(early_input_);
   early_input_.clear();
   last_input_ = std::chrono::steady_clock::now();

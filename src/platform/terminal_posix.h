@@ -62,6 +62,8 @@ class Terminal {
   // Waits up to timeout_ms (-1: for ever) for input or a resize and takes what came.
   void waitInput(int timeout_ms);
   void readInput();
+  // Takes Ctrl-Z out of typed bytes, suspending the program for it; the length left.
+  size_t takeSuspendKey(char* bytes, size_t length);
   // Keys typed during the start-up query, taken as if they were read only now.
   void takeEarlyInput();
   void checkResize();
