@@ -68,7 +68,6 @@ void step(Program& program, Step&& body) {
 }
 
 // Pauses d seconds as whole clock ticks.
-long secondsToTicks(double seconds);
 void pauseSeconds(Program& program, double seconds);
 
 }  // namespace sv
