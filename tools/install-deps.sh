@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libpng-dev zlib1g-dev libbenchmark-dev
   console-setup-linux   # bitmap fonts for text on graphics screens (read at build time)
   tmux                  # the terminal tests drive the real binary in tmux
+  python3               # the terminal tests read the pane's input queue; bench scripts
   libsixel-bin          # sixel2png checks the sixel encoder
   clang libclang-rt-14-dev  # libFuzzer targets
   clang-tidy clang-format   # tools/lint.sh

@@ -207,7 +207,7 @@ tt_run_job() {
   tt_tmux send-keys "'$binary'" Enter
 }
 
-# Waits until the menu #1 shows, dismissing an opening screen with the space bar
+# Waits until menu #1 shows, dismissing an opening screen with the space bar
 # (which menu #1 ignores).
 tt_wait_for_main_menu() {
   local deadline=$((SECONDS + 20))
