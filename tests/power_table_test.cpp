@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,6 +104,81 @@ TEST(PowerTable, FrequenciesAndBoxModels) {
   EXPECT_EQ(usableVoltage(24.5, 24.5), 24.5);
 }
 
+// The working values of one frequency of a box model, any frequency.
+struct Point {
+  double mag, disp, kx, g, vmax, vx;
+};
+
+Point pointAt(double f, double h, double alpha, double boxLoss) {
+  const double sh = tuningRoot(h);
+  const double x = normalizedFrequency(f, referenceFrequency(kFs, sh));
+  const double mag =
+      responseMagnitude(x, coefficientA1(sh, boxLoss, kQts), coefficientA2(h, alpha, boxLoss, kQts),
+                        coefficientA3(sh, boxLoss, kQts));
+  const double disp = relativeExcursion(x, mag, h, boxLoss);
+  const double kx = excursionFactor(kVas, kFs, kQes, kRe, 6.5);
+  return {mag,
+          disp,
+          kx,
+          pressureFactor(kFs, kVas, kQes, kRe),
+          ratedVoltage(kRe, 100),
+          excursionLimitedVoltage(0.25, kx, disp)};
+}
+
+struct BoxModel {
+  double h, alpha, boxLoss;
+};
+const BoxModel kModels[] = {{30 / kFs, kVas / 2, kPortedBoxLoss},
+                            {kClosedTuningRatio, 2, kClosedBoxLoss}};
+
+// At the power the table allows where the excursion limits it, the cone moves
+// exactly the excursion entered; where the rated power limits it, less.
+TEST(PowerTable, ExcursionAtTheExcursionLimitedPowerIsTheLimit) {
+  int excursionLimited = 0, thermallyLimited = 0;
+  for (const BoxModel& m : kModels) {
+    for (double f : {10.0, 17.3, 20.0, 23.9, 30.0, 40.0, 55.5, 100.0, 200.0, 1000.0}) {
+      const Point p = pointAt(f, m.h, m.alpha, m.boxLoss);
+      const double watts = maxPowerWatts(usableVoltage(p.vmax, p.vx), kRe);
+      const double excursion = coneExcursion(inputVoltage(kRe, watts), p.kx, p.disp);
+      if (p.vx < p.vmax) {
+        ++excursionLimited;
+        EXPECT_NEAR(excursion, 0.25, 1e-14) << m.h << " " << f;
+        EXPECT_LT(watts, 100) << m.h << " " << f;
+      } else {
+        ++thermallyLimited;
+        EXPECT_EQ(watts, 100) << m.h << " " << f;
+        EXPECT_LE(excursion, 0.25 * (1 + 1e-14)) << m.h << " " << f;
+      }
+    }
+  }
+  EXPECT_GT(excursionLimited, 0);
+  EXPECT_GT(thermallyLimited, 0);
+}
+
+// The SPL and the excursion at a given power, and the maximum SPL: the smaller
+// of the SPL at the rated power and the SPL at the excursion limit.
+TEST(PowerTable, SplAndExcursionAtAGivenPower) {
+  for (const BoxModel& m : kModels) {
+    for (double f : {15.0, 30.0, 47.1, 200.0}) {
+      const Point p = pointAt(f, m.h, m.alpha, m.boxLoss);
+      const double v1 = inputVoltage(kRe, 1);
+      const double v4 = inputVoltage(kRe, 4);
+      EXPECT_NEAR(v4, 2 * v1, 1e-15);
+      EXPECT_NEAR(coneExcursion(v4, p.kx, p.disp), 2 * coneExcursion(v1, p.kx, p.disp), 1e-15);
+      EXPECT_NEAR(soundPressureLevelDb(p.mag, p.g, v4) - soundPressureLevelDb(p.mag, p.g, v1),
+                  20 * std::log10(2.0), 1e-12);
+      const double maxSpl = soundPressureLevelDb(p.mag, p.g, usableVoltage(p.vmax, p.vx));
+      EXPECT_EQ(maxSpl, std::min(soundPressureLevelDb(p.mag, p.g, p.vmax),
+                                 soundPressureLevelDb(p.mag, p.g, p.vx)));
+    }
+  }
+  EXPECT_EQ(inputVoltage(kRe, 100), ratedVoltage(kRe, 100));
+  // Table lines at any frequency: the step between 20 and 30 Hz lies between them.
+  const Point p25 = pointAt(25, kModels[0].h, kModels[0].alpha, kModels[0].boxLoss);
+  EXPECT_GT(relativeResponseDb(p25.mag), portedLine(20).responseDb);
+  EXPECT_LT(relativeResponseDb(p25.mag), portedLine(30).responseDb);
+}
+
 TEST(PowerTable, FailuresAndTheirCodes) {
   struct Case {
     const char* what;
@@ -134,6 +210,8 @@ TEST(PowerTable, FailuresAndTheirCodes) {
       {"response, mag 0", 5, codeOf([] { relativeResponseDb(0); })},
       {"SPL, V 0", 5, codeOf([] { soundPressureLevelDb(1, 1, 0); })},
       {"power, Re 0", 11, codeOf([] { maxPowerWatts(24.5, 0); })},
+      {"V at a power, negative power", 5, codeOf([] { inputVoltage(6, -1); })},
+      {"excursion, too large", 6, codeOf([] { coneExcursion(1e300, 1e300, 1); })},
       {"a reference line", 0, codeOf([] { portedLine(20); })},
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual, c.code) << c.what;

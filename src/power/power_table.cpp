@@ -5,7 +5,11 @@
 namespace sv {
 
 double ratedVoltage(double re, double maxInputPower) {
-  return squareRoot(checked(re * maxInputPower));
+  return inputVoltage(re, maxInputPower);
+}
+
+double inputVoltage(double re, double power_w) {
+  return squareRoot(checked(re * power_w));
 }
 
 double pressureFactor(double fs, double vas, double qes, double re) {
@@ -55,7 +59,7 @@ std::vector<int> powerTableFrequencies() {
   return frequencies;
 }
 
-double normalizedFrequency(int frequency_hz, double f0) {
+double normalizedFrequency(double frequency_hz, double f0) {
   return divide(frequency_hz, f0);
 }
 
@@ -82,6 +86,10 @@ double excursionLimitedVoltage(double peakToPeakExcursion, double kx, double dis
 
 double usableVoltage(double vmax, double vx) {
   return vmax > vx ? vx : vmax;
+}
+
+double coneExcursion(double v, double kx, double disp) {
+  return checked(checked(v * 39.37f * disp) * kx);
 }
 
 double relativeResponseDb(double mag) {
