@@ -174,10 +174,11 @@ std::vector<std::uint8_t> withoutTextCells(const std::vector<std::uint8_t>& pixe
   return out;
 }
 
-// The braille picture with the text cells in place of braille cells, row by row.
+// The braille picture with the text cells in place of braille cells, row by row:
+// each row at its place on the screen, or in the flow of the text from the cursor on.
 std::string brailleFrame(const std::vector<std::uint8_t>& pixels, const ScreenModel& model,
-                         const std::vector<OverlayCell>& text,
-                         const GraphicsPresenter::Geometry& g) {
+                         const std::vector<OverlayCell>& text, const GraphicsPresenter::Geometry& g,
+                         bool in_flow = false) {
   const std::vector<BrailleCell> cells =
       brailleCells(pixels, model.widthPx(), model.heightPx(), g.cols, g.rows);
   std::vector<const Cell*> over(cells.size(), nullptr);
@@ -188,7 +189,11 @@ std::string brailleFrame(const std::vector<std::uint8_t>& pixels, const ScreenMo
   std::string out;
   out.reserve(cells.size() * 4);
   for (int r = 0; r < g.rows; ++r) {
-    out += cursorTo(r + 1, 1);
+    if (in_flow) {
+      out += r == 0 ? "\r" : "\x1b[0m\r\n";
+    } else {
+      out += cursorTo(r + 1, 1);
+    }
     std::uint32_t fg_now = 0;
     bool have_sgr = false;
     for (int c = 0; c < g.cols; ++c) {
@@ -304,6 +309,10 @@ std::string capsQueryBytes() {
   return "\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K\x1b[16t\x1b[c";
 }
 
+std::string inlineCapsQueryBytes() {
+  return "\r\xe2\xa0\x80\x1b[6n\r\x1b[K\x1b[16t\x1b[c";
+}
+
 std::string kittyQueryBytes() {
   return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
 }
@@ -358,10 +367,10 @@ void readAnswers(int in_fd, CapsReplyParser& parser) {
 
 }  // namespace
 
-TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input) {
+TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input, bool at_cursor) {
   CapsReplyParser parser;
   readWindowSize(out_fd, parser.caps());
-  if (writeAll(out_fd, capsQueryBytes())) {
+  if (writeAll(out_fd, at_cursor ? inlineCapsQueryBytes() : capsQueryBytes())) {
     readAnswers(in_fd, parser);
     if (parser.done() && wantsKittyQuery(parser.caps())) {
       parser.expectAnotherAnswer();
@@ -548,6 +557,37 @@ std::string GraphicsPresenter::leave() {
 std::string renderGraphicsFrame(const ScreenModel& model, const TerminalCaps& caps) {
   GraphicsPresenter presenter(caps);
   return presenter.frame(model);
+}
+
+std::string inlineGraphicsFrame(const ScreenModel& model, const TerminalCaps& caps) {
+  if (!isGraphics(model.mode())) return {};
+  const GraphicsPresenter presenter(caps);
+  const GraphicsPresenter::Geometry g = presenter.geometry(model);
+  const int page = model.shownPage();
+  const std::vector<std::uint8_t>& pixels = model.pagePixels(page);
+  const std::vector<Cell>& text = model.pageText(page);
+  std::string out;
+  switch (presenter.presentation()) {
+    case Presentation::Braille:
+      out = brailleFrame(withoutTextCells(pixels, text, model.info()), model,
+                         overlayCells(text, model.info(), g), g, true);
+      break;
+    case Presentation::Sixel:
+      // The letters as the font drew them: no text can be laid over a picture
+      // that scrolls with the rest.
+      out = "\r" + encodeSixel(scalePixels(pixels, model.widthPx(), model.heightPx(), g.width_px,
+                                           g.height_px),
+                               g.width_px, g.height_px, palette(model));
+      break;
+    case Presentation::Kitty:
+      out = "\r" +
+            kittyShowPng(encodeIndexedPng(scalePixels(pixels, model.widthPx(), model.heightPx(),
+                                                      g.width_px, g.height_px),
+                                          g.width_px, g.height_px, palette(model)),
+                         g.cols, g.rows);
+      break;
+  }
+  return out + "\x1b[0m\r\n";
 }
 
 std::string leaveGraphicsBytes(const TerminalCaps& caps) {

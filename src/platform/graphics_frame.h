@@ -54,6 +54,10 @@ class CapsReplyParser {
 // terminal answers last.
 std::string capsQueryBytes();
 
+// The same query asked at the cursor, for a picture shown in the flow of the
+// terminal's text: only the cursor's line is used, and it is left empty.
+std::string inlineCapsQueryBytes();
+
 // The kitty graphics query, again closed by DA1. Sent only to terminals of the
 // VT220 class or later: tmux and screen, which answer as a VT100, would take it
 // for a title.
@@ -63,7 +67,9 @@ bool wantsKittyQuery(const TerminalCaps& caps);
 // Asks the terminal what it can show, reading the replies on `in_fd` (raw mode)
 // until each DA1 answer or about half a second. Keys typed during the query go to
 // `other_input` when given (the keyboard should take them first), else they are lost.
-TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input = nullptr);
+// With at_cursor the query is asked at the cursor instead of the top left.
+TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input = nullptr,
+                               bool at_cursor = false);
 
 // Fills the window's size in cells and pixels from TIOCGWINSZ (after SIGWINCH too).
 void readWindowSize(int fd, TerminalCaps& caps);
@@ -132,6 +138,12 @@ class GraphicsPresenter {
 // A whole frame, encoded afresh (no caching): what GraphicsPresenter::frame sends
 // for a page that the terminal does not show yet.
 std::string renderGraphicsFrame(const ScreenModel& model, const TerminalCaps& caps);
+
+// The shown page at the cursor, in the flow of the terminal's text, as the best
+// presentation of the terminal gives it (kitty or sixel pixels, or braille rows
+// with the text as characters), the cursor left at the start of the line below.
+// It stays in the scrollback like any output.
+std::string inlineGraphicsFrame(const ScreenModel& model, const TerminalCaps& caps);
 
 // Bytes that take the picture away again before the text screen is repainted.
 std::string leaveGraphicsBytes(const TerminalCaps& caps);
