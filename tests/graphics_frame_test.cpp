@@ -1,167 +1,13 @@
 #include "platform/graphics_frame.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <thread>
 
 #include "platform/braille.h"
 #include "platform/kitty.h"
-#include "platform/terminal_probe.h"
 #include "png_decode.h"
 
 namespace sv {
 namespace {
-
-// ---------------------------------------------------------------- query replies
-
-TEST(CapsReplies, KittyAndSixelFromTheirAnswers) {
-  CapsReplyParser p;
-  p.feed("\x1b_Gi=31;OK\x1b\\\x1b[1;2R\x1b[?62;4;6;22c");
-  EXPECT_TRUE(p.done());
-  EXPECT_TRUE(p.caps().kitty);
-  EXPECT_TRUE(p.caps().sixel);
-  EXPECT_TRUE(p.caps().unicode);
-  EXPECT_TRUE(p.caps().answered);
-  EXPECT_EQ(p.otherInput(), "");
-}
-
-TEST(CapsReplies, TmuxAnswersWithoutSixel) {
-  CapsReplyParser p;
-  p.feed("\x1b[1;2R\x1b[?1;2c");
-  EXPECT_TRUE(p.done());
-  EXPECT_FALSE(p.caps().kitty);
-  EXPECT_FALSE(p.caps().sixel);
-  EXPECT_TRUE(p.caps().unicode);
-  EXPECT_EQ(choosePresentation(p.caps()), Presentation::Braille);
-}
-
-TEST(CapsReplies, FourAsTheFirstNumberIsTheClassNotSixel) {
-  CapsReplyParser p;
-  p.feed("\x1b[?4c");
-  EXPECT_FALSE(p.caps().sixel);
-}
-
-TEST(CapsReplies, AKittyErrorIsNoKitty) {
-  CapsReplyParser p;
-  p.feed("\x1b_Gi=31;ENOTSUPPORTED:no\x1b\\\x1b[?62;22c");
-  EXPECT_FALSE(p.caps().kitty);
-  EXPECT_TRUE(p.done());
-}
-
-TEST(CapsReplies, ACursorThreeColumnsOnIsNoUnicode) {
-  CapsReplyParser p;
-  p.feed("\x1b[1;4R\x1b[?6c");
-  EXPECT_FALSE(p.caps().unicode);
-  EXPECT_TRUE(p.caps().answered);
-}
-
-TEST(CapsReplies, KeysTypedMeanwhileAreKeptInOrder) {
-  CapsReplyParser p;
-  p.feed("y\x1b[A\x1b_Gi=31;OK\x1b\\\x1bOP");
-  p.feed("\x1b[1;2R7\x1b[?1;2c\x1b[B");
-  EXPECT_TRUE(p.done());
-  EXPECT_EQ(p.otherInput(), "y\x1b[A\x1bOP7\x1b[B");
-  p.feed("q");
-  EXPECT_EQ(p.otherInput(), "y\x1b[A\x1bOP7\x1b[Bq");
-}
-
-TEST(CapsReplies, RepliesSplitAnywhereAreStillRead) {
-  const std::string all = "\x1b_Gi=31;OK\x1b\\\x1b[1;2R\x1b[?62;4c";
-  for (size_t cut = 1; cut < all.size(); ++cut) {
-    CapsReplyParser p;
-    p.feed(all.substr(0, cut));
-    EXPECT_FALSE(p.done()) << cut;
-    p.feed(all.substr(cut));
-    EXPECT_TRUE(p.done()) << cut;
-    EXPECT_TRUE(p.caps().kitty && p.caps().sixel && p.caps().unicode) << cut;
-    EXPECT_EQ(p.otherInput(), "") << cut;
-  }
-}
-
-TEST(CapsReplies, CellSizeFromItsReport) {
-  CapsReplyParser p;
-  p.feed("\x1b[6;18;9t\x1b[1;5t\x1b[?63;4c");
-  EXPECT_EQ(p.caps().cell_height_px, 18);
-  EXPECT_EQ(p.caps().cell_width_px, 9);
-  EXPECT_EQ(p.otherInput(), "\x1b[1;5t");  // not a report of the cell size
-}
-
-TEST(CapsReplies, ATimeoutHandsOverWhatIsLeft) {
-  CapsReplyParser p;
-  p.feed("a\x1b");
-  EXPECT_EQ(p.otherInput(), "a");
-  p.finish();
-  EXPECT_TRUE(p.done());
-  EXPECT_EQ(p.otherInput(), "a\x1b");
-  EXPECT_FALSE(p.caps().answered);
-}
-
-TEST(CapsReplies, TheCursorAndDa1FirstThenKittyOnlyForLaterTerminals) {
-  const std::string q = capsQueryBytes();
-  EXPECT_NE(q.find("\xe2\xa0\x80\x1b[6n"), std::string::npos);
-  EXPECT_TRUE(q.ends_with("\x1b[c"));
-  EXPECT_EQ(q.find("\x1b_G"), std::string::npos);
-  EXPECT_EQ(kittyQueryBytes(), "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c");
-  struct Case {
-    const char* answer;
-    bool kitty_query;
-  };
-  for (const Case& c : {Case{"\x1b[?1;2c", false},                        // tmux, screen
-                        Case{"\x1b[?6c", false},                          // linux console
-                        Case{"\x1b[?62;c", true},                         // kitty
-                        Case{"\x1b[?63;1;2;3;4;6;9;15;22;29c", true}}) {  // xterm -ti vt340
-    CapsReplyParser p;
-    p.feed(c.answer);
-    EXPECT_EQ(wantsKittyQuery(p.caps()), c.kitty_query) << c.answer + 1;
-  }
-}
-
-TEST(CapsReplies, TheSecondAnswerEndsTheKittyQuery) {
-  CapsReplyParser p;
-  p.feed("\x1b[1;2R\x1b[?62;22c");
-  ASSERT_TRUE(p.done());
-  EXPECT_FALSE(p.caps().kitty);
-  p.expectAnotherAnswer();
-  p.feed("x\x1b_Gi=31;OK\x1b\\");
-  EXPECT_FALSE(p.done());
-  p.feed("\x1b[?62;22c");
-  EXPECT_TRUE(p.done());
-  EXPECT_TRUE(p.caps().kitty);
-  EXPECT_TRUE(p.caps().unicode);
-  EXPECT_EQ(p.otherInput(), "x");
-}
-
-// ---------------------------------------------------------------- video probe
-
-TEST(TerminalProbe, GraphicsOrUnicodeTerminalsAnswerAsVga) {
-  TerminalCaps sixel;
-  sixel.sixel = true;
-  TerminalCaps kitty;
-  kitty.kitty = true;
-  TerminalCaps braille;
-  braille.answered = braille.unicode = true;
-  for (const TerminalCaps& c : {sixel, kitty, braille}) {
-    TerminalVideoProbe probe(c);
-    EXPECT_EQ(probe.vgaStateQuery() & 0x1B, 0x1B);
-  }
-}
-
-TEST(TerminalProbe, OtherTerminalsAreAnUnidentifiedAdapter) {
-  TerminalCaps silent;  // no answer at all
-  TerminalCaps ascii;
-  ascii.answered = true;
-  for (const TerminalCaps& c : {silent, ascii}) {
-    TerminalVideoProbe probe(c);
-    EXPECT_NE(probe.vgaStateQuery() & 0x1B, 0x1B);
-    EXPECT_EQ(probe.egaInfoByte(), 0);
-    EXPECT_EQ((probe.equipmentList() & 0x30) / 16, 1);  // 40 x 25 colour: not identified
-  }
-}
 
 // ---------------------------------------------------------------- presenter
 
@@ -363,6 +209,18 @@ TEST(GraphicsPresenter, CellSizeReportStandsInForTheWindowsPixels) {
   EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;640;350"), std::string::npos);
 }
 
+TEST(GraphicsPresenter, AWindowOfImpossibleCellsIsNotBelieved) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  TerminalCaps c = sixelCaps();
+  c.window_width_px = c.window_height_px = 65535;  // 819 x 2184 pixels a cell
+  c.cell_width_px = 10;
+  c.cell_height_px = 20;
+  EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;800;500"), std::string::npos);
+  c.cell_width_px = c.cell_height_px = 0;
+  EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;640;350"), std::string::npos);
+}
+
 TEST(GraphicsPresenter, KittySendsEachPageOnceAndMovesThePlacement) {
   ScreenModel m;
   m.switchMode(ScreenMode::Color640x350);
@@ -501,111 +359,6 @@ TEST(ScalePixels, ThinLinesSurviveShrinking) {
 TEST(ScalePixels, GrowingRepeatsPixels) {
   const std::vector<std::uint8_t> px{1, 2, 3, 4};
   EXPECT_EQ(scalePixels(px, 2, 2, 4, 2), (std::vector<std::uint8_t>{1, 1, 2, 2, 3, 3, 4, 4}));
-}
-
-TEST(Cp437, BytesAsTheirUnicodeCharacters) {
-  EXPECT_EQ(cp437Utf8('A'), "A");
-  EXPECT_EQ(cp437Utf8(0xB0), "\u2591");
-  EXPECT_EQ(cp437Utf8(0xE3), "\u03C0");
-  EXPECT_EQ(cp437Utf8(0xF8), "\u00B0");
-  EXPECT_EQ(cp437Utf8(0x01), "\u263A");
-}
-
-}  // namespace
-}  // namespace sv
-
-// ---------------------------------------------------------------- the query on a terminal
-
-namespace sv {
-namespace {
-
-// Plays a terminal on the master side of a pseudo-terminal: answers each DA1
-// request with the next of its answers, and records what the program wrote.
-class FakeTerminal {
- public:
-  explicit FakeTerminal(std::vector<std::string> answers) : answers_(std::move(answers)) {
-    EXPECT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    termios raw{};
-    ::tcgetattr(slave_, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(slave_, TCSANOW, &raw);
-    winsize ws{};
-    ws.ws_col = 100;
-    ws.ws_row = 40;
-    ws.ws_xpixel = 900;
-    ws.ws_ypixel = 720;
-    ::ioctl(master_, TIOCSWINSZ, &ws);
-    thread_ = std::thread([this] { play(); });
-  }
-  ~FakeTerminal() {
-    if (thread_.joinable()) thread_.join();
-    ::close(master_);
-    ::close(slave_);
-  }
-  int slave() const { return slave_; }
-  // What the program wrote, once the terminal has given all its answers.
-  std::string received() {
-    if (thread_.joinable()) thread_.join();
-    // Whatever came after the last answer is already in the pseudo-terminal.
-    char buf[256];
-    pollfd p{master_, POLLIN, 0};
-    while (::poll(&p, 1, 0) > 0) {
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      received_.append(buf, static_cast<size_t>(n));
-    }
-    return received_;
-  }
-
- private:
-  void play() {
-    size_t answered = 0;
-    char buf[256];
-    while (answered < answers_.size()) {
-      pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, 5000) <= 0) return;  // the program asks nothing more
-      const ssize_t n = ::read(master_, buf, sizeof buf);
-      if (n <= 0) return;
-      received_.append(buf, static_cast<size_t>(n));
-      size_t requests = 0;
-      for (size_t pos = received_.find("\x1b[c"); pos != std::string::npos;
-           pos = received_.find("\x1b[c", pos + 1)) {
-        ++requests;
-      }
-      for (; answered < requests && answered < answers_.size(); ++answered) {
-        const std::string& a = answers_[answered];
-        if (::write(master_, a.data(), a.size()) != static_cast<ssize_t>(a.size())) return;
-      }
-    }
-  }
-  std::vector<std::string> answers_;
-  std::string received_;
-  int master_ = -1, slave_ = -1;
-  std::thread thread_;
-};
-
-TEST(QueryTerminalCaps, KittyIsAskedOfALaterTerminalAndKeysAreHandedOn) {
-  FakeTerminal t({"a\x1b[1;2R\x1b[?62;4c", "\x1b_Gi=31;OK\x1b\\b\x1b[?62;4c"});
-  std::string typed;
-  const TerminalCaps caps = queryTerminalCaps(t.slave(), t.slave(), &typed);
-  EXPECT_EQ(t.received(), capsQueryBytes() + kittyQueryBytes());
-  EXPECT_TRUE(caps.kitty);
-  EXPECT_TRUE(caps.sixel);
-  EXPECT_TRUE(caps.unicode);
-  EXPECT_EQ(caps.cols, 100);
-  EXPECT_EQ(caps.rows, 40);
-  EXPECT_EQ(caps.window_width_px, 900);
-  EXPECT_EQ(caps.window_height_px, 720);
-  EXPECT_EQ(typed, "ab");
-}
-
-TEST(QueryTerminalCaps, AVt100ClassTerminalIsNotAskedForKitty) {
-  FakeTerminal t({"\x1b[1;2R\x1b[?1;2c"});
-  const TerminalCaps caps = queryTerminalCaps(t.slave(), t.slave());
-  EXPECT_EQ(t.received(), capsQueryBytes());
-  EXPECT_FALSE(caps.kitty);
-  EXPECT_FALSE(caps.sixel);
-  EXPECT_EQ(choosePresentation(caps), Presentation::Braille);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/graphics_frame.h"
 #include "platform/screen_model.h"
+#include "platform/terminal_caps.h"
 
 namespace sv {
 namespace {

@@ -142,6 +142,14 @@ TEST(TerminalCharset, EveryByteHasOneSingleCharacter) {
   EXPECT_FALSE(unicodeToCp437(U'\u20AC'));
 }
 
+TEST(Cp437, BytesAsTheirUnicodeCharacters) {
+  EXPECT_EQ(cp437Utf8('A'), "A");
+  EXPECT_EQ(cp437Utf8(0xB0), "\u2591");
+  EXPECT_EQ(cp437Utf8(0xE3), "\u03C0");
+  EXPECT_EQ(cp437Utf8(0xF8), "\u00B0");
+  EXPECT_EQ(cp437Utf8(0x01), "\u263A");
+}
+
 TEST_F(PresenterTest, ASmallWindowGetsANoticeUntilItIsLargeEnough) {
   model.locate(3, 26);
   model.print("SONAVENT");

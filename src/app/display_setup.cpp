@@ -19,7 +19,7 @@ bool isDisplayTypeName(const std::string& text) {
   return text == "HERC" || text == "CGA" || text == "EGA" || text == "VGA" || text == "AUTO";
 }
 
-// Steps 1 to 6 of the setup: the display type, asked until it is one of the names.
+// The display type, asked until it is one of the names.
 void askDisplayType(Program& program) {
   Settings& s = program.settings;
   for (;;) {

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/posix_io.h"
+
 namespace sv {
 
 namespace {
@@ -107,13 +109,7 @@ class PosixWriter : public FileWriter {
   // After a failed write the file is incomplete: every later write fails the same way.
   void write(const std::string& bytes) override {
     if (failed_code_ != 0) throw ProgramError{failed_code_};
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) failWith(n < 0 ? errno : ENOSPC);
-      done += static_cast<std::size_t>(n);
-    }
+    if (const int failure = writeAll(fd_, bytes.data(), bytes.size())) failWith(failure);
   }
 
   void commit() override {

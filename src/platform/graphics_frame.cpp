@@ -1,13 +1,6 @@
 #include "platform/graphics_frame.h"
 
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
 
 #include "platform/braille.h"
 #include "platform/kitty.h"
@@ -19,33 +12,7 @@ namespace sv {
 
 namespace {
 
-constexpr char kEsc = '\x1b';
-constexpr int kQueryTimeoutMs = 500;
 constexpr int kKittyImageId = 101;  // page p is image 101 + p
-
-// ---------------------------------------------------------------- replies
-
-bool isDigits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::vector<int> splitNumbers(std::string_view params) {
-  std::vector<int> out;
-  int value = 0;
-  bool any = false;
-  for (char c : params) {
-    if (c >= '0' && c <= '9') {
-      value = value * 10 + (c - '0');
-      any = true;
-    } else if (c == ';') {
-      out.push_back(any ? value : 0);
-      value = 0;
-      any = false;
-    }
-  }
-  out.push_back(any ? value : 0);
-  return out;
-}
 
 // ---------------------------------------------------------------- colours
 
@@ -223,171 +190,6 @@ std::string brailleFrame(const std::vector<std::uint8_t>& pixels, const ScreenMo
 
 }  // namespace
 
-std::string cp437Utf8(std::uint8_t ch) {
-  std::string out;
-  appendUtf8(out, cp437ToUnicode(ch));
-  return out;
-}
-
-// ---------------------------------------------------------------- the query
-
-void CapsReplyParser::feed(std::string_view bytes) {
-  if (done_) {
-    other_.append(bytes);
-    return;
-  }
-  pending_.append(bytes);
-  scan();
-}
-
-void CapsReplyParser::scan() {
-  size_t i = 0;
-  while (i < pending_.size() && !done_) {
-    if (pending_[i] != kEsc) {
-      other_ += pending_[i++];
-      continue;
-    }
-    if (i + 1 >= pending_.size()) break;  // wait for the rest
-    const char kind = pending_[i + 1];
-    if (kind == '_') {
-      // APC: the kitty answer ("Gi=31;OK"); no key sends one.
-      const size_t end = pending_.find("\x1b\\", i + 2);
-      if (end == std::string::npos) break;
-      const std::string_view body(pending_.data() + i + 2, end - i - 2);
-      if (body.starts_with("Gi=31") && body.find(";OK") != std::string_view::npos)
-        caps_.kitty = true;
-      i = end + 2;
-      continue;
-    }
-    if (kind != '[') {
-      other_ += pending_[i++];
-      continue;
-    }
-    size_t j = i + 2;
-    while (j < pending_.size() && pending_[j] >= 0x20 && pending_[j] <= 0x3F) ++j;
-    if (j >= pending_.size()) break;
-    const char final_byte = pending_[j];
-    const std::string_view params(pending_.data() + i + 2, j - i - 2);
-    if (final_byte == 'c' && params.starts_with("?")) {
-      caps_.answered = true;
-      const std::vector<int> attrs = splitNumbers(params.substr(1));
-      caps_.terminal_class = attrs[0];
-      caps_.sixel = caps_.sixel || std::find(attrs.begin() + 1, attrs.end(), 4) != attrs.end();
-      done_ = true;
-    } else if (final_byte == 'R' && !cursor_reported_ &&
-               params.find(';') != std::string_view::npos &&
-               isDigits(params.substr(0, params.find(';'))) &&
-               isDigits(params.substr(params.find(';') + 1))) {
-      // The braille character was drawn at column 1: one column further means Unicode.
-      cursor_reported_ = true;
-      caps_.unicode = splitNumbers(params)[1] == 2;
-    } else if (final_byte == 't' && params.starts_with("6;")) {
-      const std::vector<int> size = splitNumbers(params);
-      if (size.size() == 3) {
-        caps_.cell_height_px = size[1];
-        caps_.cell_width_px = size[2];
-      }
-    } else {
-      other_.append(pending_, i, j + 1 - i);  // a key's sequence
-    }
-    i = j + 1;
-  }
-  pending_.erase(0, i);
-  if (done_) {
-    other_ += pending_;
-    pending_.clear();
-  }
-}
-
-void CapsReplyParser::finish() {
-  other_ += pending_;
-  pending_.clear();
-  done_ = true;
-}
-
-std::string capsQueryBytes() {
-  return "\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K\x1b[16t\x1b[c";
-}
-
-std::string inlineCapsQueryBytes() {
-  return "\r\xe2\xa0\x80\x1b[6n\r\x1b[K\x1b[16t\x1b[c";
-}
-
-std::string kittyQueryBytes() {
-  return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
-}
-
-bool wantsKittyQuery(const TerminalCaps& caps) {
-  return caps.terminal_class >= 62;
-}
-
-void readWindowSize(int fd, TerminalCaps& caps) {
-  winsize ws{};
-  if (ioctl(fd, TIOCGWINSZ, &ws) != 0) return;
-  if (ws.ws_col > 0 && ws.ws_row > 0) {
-    caps.cols = ws.ws_col;
-    caps.rows = ws.ws_row;
-  }
-  caps.window_width_px = ws.ws_xpixel;
-  caps.window_height_px = ws.ws_ypixel;
-}
-
-namespace {
-
-bool writeAll(int fd, const std::string& bytes) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Feeds the parser until its DA1 answer comes or the time is up.
-void readAnswers(int in_fd, CapsReplyParser& parser) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
-  char buf[256];
-  while (!parser.done()) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) return;
-    pollfd pfd{in_fd, POLLIN, 0};
-    const int ready = ::poll(&pfd, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return;
-    const ssize_t n = ::read(in_fd, buf, sizeof buf);
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) return;
-    parser.feed(std::string_view(buf, static_cast<size_t>(n)));
-  }
-}
-
-}  // namespace
-
-TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input, bool at_cursor) {
-  CapsReplyParser parser;
-  readWindowSize(out_fd, parser.caps());
-  if (writeAll(out_fd, at_cursor ? inlineCapsQueryBytes() : capsQueryBytes())) {
-    readAnswers(in_fd, parser);
-    if (parser.done() && wantsKittyQuery(parser.caps())) {
-      parser.expectAnotherAnswer();
-      if (writeAll(out_fd, kittyQueryBytes())) readAnswers(in_fd, parser);
-    }
-  }
-  parser.finish();
-  if (other_input) *other_input += parser.otherInput();
-  return parser.caps();
-}
-
-Presentation choosePresentation(const TerminalCaps& caps) {
-  if (caps.kitty) return Presentation::Kitty;
-  if (caps.sixel) return Presentation::Sixel;
-  return Presentation::Braille;
-}
-
 // ---------------------------------------------------------------- scaling
 
 std::vector<std::uint8_t> scalePixels(const std::vector<std::uint8_t>& pixels, int width,
@@ -446,10 +248,12 @@ GraphicsPresenter::Geometry GraphicsPresenter::geometry(const ScreenModel& model
   g.cols = caps_.cols > 0 ? std::min(mi.text_cols, caps_.cols) : mi.text_cols;
   g.rows = caps_.rows > 0 ? std::min(mi.text_rows, caps_.rows) : mi.text_rows;
   // Exactly the cells of the grid, so that the text lands on its labels' pixels.
-  if (caps_.window_width_px > 0 && caps_.window_height_px > 0 && caps_.cols > 0 && caps_.rows > 0) {
-    g.width_px = g.cols * (caps_.window_width_px / caps_.cols);
-    g.height_px = g.rows * (caps_.window_height_px / caps_.rows);
-  } else if (caps_.cell_width_px > 0 && caps_.cell_height_px > 0) {
+  const int window_cell_w = caps_.cols > 0 ? caps_.window_width_px / caps_.cols : 0;
+  const int window_cell_h = caps_.rows > 0 ? caps_.window_height_px / caps_.rows : 0;
+  if (saneCellSize(window_cell_w, window_cell_h)) {
+    g.width_px = g.cols * window_cell_w;
+    g.height_px = g.rows * window_cell_h;
+  } else if (saneCellSize(caps_.cell_width_px, caps_.cell_height_px)) {
     g.width_px = g.cols * caps_.cell_width_px;
     g.height_px = g.rows * caps_.cell_height_px;
   }

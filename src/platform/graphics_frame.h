@@ -3,81 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "platform/screen_model.h"
+#include "platform/terminal_caps.h"
 
 namespace sv {
-
-// What the terminal told us at start-up about showing pixels.
-struct TerminalCaps {
-  bool kitty = false;       // kitty graphics protocol
-  bool sixel = false;       // DA1 attribute 4
-  bool answered = false;    // the terminal answered DA1 at all
-  int terminal_class = 0;   // first number of the DA1 answer (62 and up: VT220 or later)
-  bool unicode = false;     // a braille character moved the cursor by one column
-  int window_width_px = 0;  // TIOCGWINSZ pixel size, 0 when unknown
-  int window_height_px = 0;
-  int cols = 80;  // window size in cells
-  int rows = 25;
-  int cell_width_px = 0;  // answer to CSI 16 t, for terminals that give no pixel size
-  int cell_height_px = 0;
-};
-
-// The replies to the start-up query, fed in as they arrive. Bytes that are no
-// reply (keys typed meanwhile) are kept, in order, for the keyboard.
-class CapsReplyParser {
- public:
-  void feed(std::string_view bytes);
-  // The DA1 answer has come; nothing after it belongs to the query.
-  bool done() const { return done_; }
-  // A second query follows: wait for its DA1 answer too.
-  void expectAnotherAnswer() { done_ = false; }
-  // Ends the query (done or timed out): whatever is still held counts as input.
-  void finish();
-  const TerminalCaps& caps() const { return caps_; }
-  TerminalCaps& caps() { return caps_; }
-  const std::string& otherInput() const { return other_; }
-
- private:
-  void scan();
-  std::string pending_;
-  std::string other_;
-  TerminalCaps caps_;
-  bool cursor_reported_ = false;
-  bool done_ = false;
-};
-
-// The query written first at start-up: a braille character followed by a cursor
-// position report (erased again), the cell size in pixels, then DA1, which every
-// terminal answers last.
-std::string capsQueryBytes();
-
-// The same query asked at the cursor, for a picture shown in the flow of the
-// terminal's text: only the cursor's line is used, and it is left empty.
-std::string inlineCapsQueryBytes();
-
-// The kitty graphics query, again closed by DA1. Sent only to terminals of the
-// VT220 class or later: tmux and screen, which answer as a VT100, would take it
-// for a title.
-std::string kittyQueryBytes();
-bool wantsKittyQuery(const TerminalCaps& caps);
-
-// Asks the terminal what it can show, reading the replies on `in_fd` (raw mode)
-// until each DA1 answer or about half a second. Keys typed during the query go to
-// `other_input` when given (the keyboard should take them first), else they are lost.
-// With at_cursor the query is asked at the cursor instead of the top left.
-TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input = nullptr,
-                               bool at_cursor = false);
-
-// Fills the window's size in cells and pixels from TIOCGWINSZ (after SIGWINCH too).
-void readWindowSize(int fd, TerminalCaps& caps);
-
-enum class Presentation { Kitty, Sixel, Braille };
-
-// The best way this terminal has to show pixels.
-Presentation choosePresentation(const TerminalCaps& caps);
 
 // Shows graphics-mode screens in the terminal. Each page is encoded once per
 // change of its content (the model's page stamp); showing a page again (a page
@@ -153,8 +84,5 @@ std::string leaveGraphicsBytes(const TerminalCaps& caps);
 // shrinking.
 std::vector<std::uint8_t> scalePixels(const std::vector<std::uint8_t>& pixels, int width,
                                       int height, int to_width, int to_height);
-
-// UTF-8 of a CP437 byte as shown on the screen.
-std::string cp437Utf8(std::uint8_t ch);
 
 }  // namespace sv

@@ -7,6 +7,7 @@
 
 #include "platform/graphics_frame.h"
 #include "platform/inline_picture.h"
+#include "platform/terminal_query_posix.h"
 
 namespace sv {
 

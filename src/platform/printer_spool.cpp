@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/posix_io.h"
+
 namespace sv {
 
 SpoolPrinter::SpoolPrinter(std::string spool_path) : path_(std::move(spool_path)) {
@@ -39,17 +41,11 @@ void SpoolPrinter::printLine(const std::string& line) {
   const off_t old_size = regular ? st.st_size : 0;
   const std::string bytes = line + "\r\n";
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int code = printerErrorCode(n < 0 ? errno : ENOSPC);
-      // A line that could not be printed leaves no part of itself in the spool.
-      if (regular && done > 0) (void)!::ftruncate(fd, old_size);
-      ::close(fd);
-      throw ProgramError{code};
-    }
-    done += static_cast<std::size_t>(n);
+  if (const int failure = writeAll(fd, bytes.data(), bytes.size(), &done)) {
+    // A line that could not be printed leaves no part of itself in the spool.
+    if (regular && done > 0) (void)!::ftruncate(fd, old_size);
+    ::close(fd);
+    throw ProgramError{printerErrorCode(failure)};
   }
   if (::close(fd) != 0 && errno != EINTR) throw ProgramError{printerErrorCode(errno)};
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/graphics_frame.h"
+#include "platform/terminal_charset.h"
 
 namespace sv {
 

@@ -83,4 +83,10 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+std::string cp437Utf8(std::uint8_t ch) {
+  std::string out;
+  appendUtf8(out, cp437ToUnicode(ch));
+  return out;
+}
+
 }  // namespace sv

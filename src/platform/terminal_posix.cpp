@@ -10,6 +10,9 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/posix_io.h"
+#include "platform/terminal_query_posix.h"
+
 namespace sv {
 
 namespace {
@@ -31,13 +34,7 @@ volatile sig_atomic_t g_resized = 0;
 int g_wake[2] = {-1, -1};  // a resize wakes the poll through this pipe
 
 void writeRaw(const char* bytes, size_t length) {
-  while (length > 0) {
-    const ssize_t n = ::write(g_fd, bytes, length);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes += n;
-    length -= static_cast<size_t>(n);
-  }
+  writeAll(g_fd, bytes, length);
 }
 
 // Async-signal-safe: write(2) and tcsetattr(3) only.
@@ -182,15 +179,8 @@ void Terminal::enter() {
 }
 
 void Terminal::writeAll(std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd_, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // the terminal has gone; nothing sensible is left to do
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
+  // A failure means the terminal has gone; nothing sensible is left to do.
+  sv::writeAll(fd_, bytes.data(), bytes.size());
 }
 
 void Terminal::checkResize() {

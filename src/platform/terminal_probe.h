@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/graphics_frame.h"
 #include "platform/platform.h"
+#include "platform/terminal_caps.h"
 
 namespace sv {
 

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "platform/graphics_frame.h"
+#include "platform/terminal_query_posix.h"
 #include "real_graph.h"
 #include "sample_graph.h"
 

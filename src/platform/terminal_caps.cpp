@@ -1,0 +1,146 @@
+#include "platform/terminal_caps.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace sv {
+
+namespace {
+
+constexpr char kEsc = '\x1b';
+
+// ---------------------------------------------------------------- replies
+
+bool isDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The numbers of a reply's parameters. One too large for an int stops at the
+// largest int, which no range check lets through.
+std::vector<int> splitNumbers(std::string_view params) {
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  std::vector<int> out;
+  int value = 0;
+  bool any = false;
+  for (char c : params) {
+    if (c >= '0' && c <= '9') {
+      const int digit = c - '0';
+      value = value > (kLargest - digit) / 10 ? kLargest : value * 10 + digit;
+      any = true;
+    } else if (c == ';') {
+      out.push_back(any ? value : 0);
+      value = 0;
+      any = false;
+    }
+  }
+  out.push_back(any ? value : 0);
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the query
+
+void CapsReplyParser::feed(std::string_view bytes) {
+  if (done_) {
+    other_.append(bytes);
+    return;
+  }
+  pending_.append(bytes);
+  scan();
+}
+
+void CapsReplyParser::scan() {
+  size_t i = 0;
+  while (i < pending_.size() && !done_) {
+    if (pending_[i] != kEsc) {
+      other_ += pending_[i++];
+      continue;
+    }
+    if (i + 1 >= pending_.size()) break;  // wait for the rest
+    const char kind = pending_[i + 1];
+    if (kind == '_') {
+      // APC: the kitty answer ("Gi=31;OK"); no key sends one.
+      const size_t end = pending_.find("\x1b\\", i + 2);
+      if (end == std::string::npos) break;
+      const std::string_view body(pending_.data() + i + 2, end - i - 2);
+      if (body.starts_with("Gi=31") && body.find(";OK") != std::string_view::npos)
+        caps_.kitty = true;
+      i = end + 2;
+      continue;
+    }
+    if (kind != '[') {
+      other_ += pending_[i++];
+      continue;
+    }
+    size_t j = i + 2;
+    while (j < pending_.size() && pending_[j] >= 0x20 && pending_[j] <= 0x3F) ++j;
+    if (j >= pending_.size()) break;
+    const char final_byte = pending_[j];
+    const std::string_view params(pending_.data() + i + 2, j - i - 2);
+    if (final_byte == 'c' && params.starts_with("?")) {
+      caps_.answered = true;
+      const std::vector<int> attrs = splitNumbers(params.substr(1));
+      caps_.terminal_class = attrs[0];
+      caps_.sixel = caps_.sixel || std::find(attrs.begin() + 1, attrs.end(), 4) != attrs.end();
+      done_ = true;
+    } else if (final_byte == 'R' && !cursor_reported_ &&
+               params.find(';') != std::string_view::npos &&
+               isDigits(params.substr(0, params.find(';'))) &&
+               isDigits(params.substr(params.find(';') + 1))) {
+      // The braille character was drawn at column 1: one column further means Unicode.
+      cursor_reported_ = true;
+      caps_.unicode = splitNumbers(params)[1] == 2;
+    } else if (final_byte == 't' && params.starts_with("6;")) {
+      const std::vector<int> size = splitNumbers(params);
+      if (size.size() == 3 && saneCellSize(size[2], size[1])) {
+        caps_.cell_height_px = size[1];
+        caps_.cell_width_px = size[2];
+      }
+    } else {
+      other_.append(pending_, i, j + 1 - i);  // a key's sequence
+    }
+    i = j + 1;
+  }
+  pending_.erase(0, i);
+  if (done_) {
+    other_ += pending_;
+    pending_.clear();
+  }
+}
+
+void CapsReplyParser::finish() {
+  other_ += pending_;
+  pending_.clear();
+  done_ = true;
+}
+
+std::string capsQueryBytes() {
+  return "\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K\x1b[16t\x1b[c";
+}
+
+std::string inlineCapsQueryBytes() {
+  return "\r\xe2\xa0\x80\x1b[6n\r\x1b[K\x1b[16t\x1b[c";
+}
+
+std::string kittyQueryBytes() {
+  return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
+}
+
+bool wantsKittyQuery(const TerminalCaps& caps) {
+  return caps.terminal_class >= 62;
+}
+
+bool saneCellSize(int width_px, int height_px) {
+  return width_px >= 1 && width_px <= kMaxCellWidthPx && height_px >= 1 &&
+         height_px <= kMaxCellHeightPx;
+}
+
+Presentation choosePresentation(const TerminalCaps& caps) {
+  if (caps.kitty) return Presentation::Kitty;
+  if (caps.sixel) return Presentation::Sixel;
+  return Presentation::Braille;
+}
+
+}  // namespace sv

@@ -1,0 +1,75 @@
+#include "platform/terminal_query_posix.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string_view>
+
+#include "platform/posix_io.h"
+
+namespace sv {
+
+namespace {
+
+constexpr int kQueryTimeoutMs = 500;
+
+}  // namespace
+
+void readWindowSize(int fd, TerminalCaps& caps) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) != 0) return;
+  if (ws.ws_col > 0 && ws.ws_row > 0) {
+    caps.cols = ws.ws_col;
+    caps.rows = ws.ws_row;
+  }
+  caps.window_width_px = ws.ws_xpixel;
+  caps.window_height_px = ws.ws_ypixel;
+}
+
+namespace {
+
+bool writeBytes(int fd, const std::string& bytes) {
+  return writeAll(fd, bytes.data(), bytes.size()) == 0;
+}
+
+// Feeds the parser until its DA1 answer comes or the time is up.
+void readAnswers(int in_fd, CapsReplyParser& parser) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+  char buf[256];
+  while (!parser.done()) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return;
+    pollfd pfd{in_fd, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    const ssize_t n = ::read(in_fd, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return;
+    parser.feed(std::string_view(buf, static_cast<size_t>(n)));
+  }
+}
+
+}  // namespace
+
+TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input, bool at_cursor) {
+  CapsReplyParser parser;
+  readWindowSize(out_fd, parser.caps());
+  if (writeBytes(out_fd, at_cursor ? inlineCapsQueryBytes() : capsQueryBytes())) {
+    readAnswers(in_fd, parser);
+    if (parser.done() && wantsKittyQuery(parser.caps())) {
+      parser.expectAnotherAnswer();
+      if (writeBytes(out_fd, kittyQueryBytes())) readAnswers(in_fd, parser);
+    }
+  }
+  parser.finish();
+  if (other_input) *other_input += parser.otherInput();
+  return parser.caps();
+}
+
+}  // namespace sv
