@@ -1,5 +1,6 @@
 #include "cli/output.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "core/number_format.h"
@@ -10,17 +11,25 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A whole number without a fraction (20, not 20.0); any other as the shortest
+// text that reads back the same double.
+Json number(double value) {
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    return Json(static_cast<long long>(value));
+  }
+  return Json(value);
+}
+
 Json jsonValue(const Field& field) {
   if (const auto* text = std::get_if<std::string>(&field.value)) return *text;
   if (const auto* flag = std::get_if<bool>(&field.value)) return *flag;
   const Figure& figure = std::get<Figure>(field.value);
-  return figure ? Json(*figure) : Json(nullptr);
+  return figure ? number(*figure) : Json(nullptr);
 }
 
-// A number in CSV: the shortest text that reads back the same double.
 std::string csvNumber(const Figure& figure) {
   if (!figure) return {};
-  return Json(*figure).dump();
+  return number(*figure).dump();
 }
 
 std::string csvText(const std::string& text) {
@@ -59,7 +68,7 @@ void write(const Output& output, Format format, std::ostream& out) {
         for (const auto& row : output.table->rows) {
           Json item = Json::object();
           for (size_t i = 0; i < row.size(); ++i) {
-            item[output.table->columns[i]] = row[i] ? Json(*row[i]) : Json(nullptr);
+            item[output.table->columns[i]] = row[i] ? number(*row[i]) : Json(nullptr);
           }
           rows.push_back(item);
         }
