@@ -1,6 +1,6 @@
 #include <cstdio>
-#include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,14 +29,14 @@ int runInteractive() {
     std::fprintf(stderr, "sonavent: %s\n", error.c_str());
     return 1;
   }
-  try {
+  std::optional<std::string> failure;
+  {
     sv::Program program(machine->platform());
-    sv::runProgram(program);
-  } catch (const sv::ProgramExit&) {
-    // The exit confirmation ends the run; the terminal is restored below.
-  } catch (const std::exception& failure) {
+    failure = sv::runProgram(program);
+  }
+  if (failure) {
     machine.reset();  // the terminal first, so that the message can be read
-    std::fprintf(stderr, "sonavent: %s\n", failure.what());
+    std::fprintf(stderr, "sonavent: %s\n", failure->c_str());
     return 1;
   }
   return 0;

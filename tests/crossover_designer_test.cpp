@@ -10,7 +10,9 @@
 namespace sv {
 namespace {
 
+using test::at;
 using test::Harness;
+using test::promptRow;
 using test::ScriptExhausted;
 
 // The schematic as the user sees it; the screen holds the PC character set's bytes.
@@ -44,17 +46,6 @@ std::string toScreenBytes(const std::string& utf8) {
   return out;
 }
 
-std::string at(int column, const std::string& text) {
-  return std::string(static_cast<size_t>(column - 1), ' ') + text;
-}
-
-std::string promptRow(std::string text, const std::string& typed) {
-  text.resize(59, ' ');
-  std::string row = text + "? " + typed;
-  while (row.back() == ' ') row.pop_back();
-  return row;
-}
-
 void expectSchematic(const ScreenModel& screen) {
   EXPECT_ROW(screen, 1, "");
   for (int r = 2; r <= 10; ++r) {
@@ -64,19 +55,13 @@ void expectSchematic(const ScreenModel& screen) {
   }
 }
 
-std::vector<std::string> screenRows(const ScreenModel& screen) {
-  std::vector<std::string> out(26);
-  for (int r = 1; r <= 25; ++r) out[static_cast<size_t>(r)] = test::row(screen, r);
-  return out;
-}
-
 // Runs the designer with the entries and returns the input screen at its last key wait.
 std::vector<std::string> runDesigner(Harness& h, const std::vector<std::string>& entries) {
   for (const std::string& e : entries) h.keys().typeLine(e);
   h.keys().type("x");
   std::vector<std::string> input;
   h.keys().onWait = [&] {
-    if (h.keys().keys.size() > 1) input = screenRows(h.screen());
+    if (h.keys().keys.size() > 1) input = test::rows(h.screen());
   };
   CrossoverDesigner(h.program);
   h.keys().onWait = nullptr;

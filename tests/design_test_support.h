@@ -9,15 +9,6 @@
 
 namespace sv::test {
 
-// A prompt row: the prompt's own text, then the entry field at column 60.
-inline std::string promptRow(const std::string& head, const std::string& typed) {
-  std::string row = head;
-  row.resize(59, ' ');
-  row += "? " + typed;
-  while (row.back() == ' ') row.pop_back();  // rows are compared without trailing blanks
-  return row;
-}
-
 // The four driver entries as typed lines; an empty text is an empty entry.
 inline void typeDriver(Harness& h, const std::string& name, const std::string& qts,
                        const std::string& vas, const std::string& fs) {
@@ -42,14 +33,9 @@ inline void captureGraphRows(Harness& h, std::vector<int> rows, std::vector<std:
   };
 }
 
-// A text placed at a column after what the row already holds.
-inline std::string at(std::string row, int column, const std::string& text) {
-  row.resize(static_cast<size_t>(column - 1), ' ');
-  return row + text;
-}
-
+// The design screens' titles and choices, each placed at its column.
 inline std::string centred(int column, const std::string& text) {
-  return std::string(static_cast<size_t>(column - 1), ' ') + text;
+  return at(column, text);
 }
 
 }  // namespace sv::test

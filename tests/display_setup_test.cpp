@@ -13,18 +13,14 @@
 namespace sv {
 namespace {
 
+using test::at;
 using test::Harness;
 
 const char kFile[] = "SONAVENT.SCR";
 
-// Text placed at a column of a row that already holds `left`.
-std::string at(size_t col, std::string left, const std::string& text) {
-  left.resize(col - 1, ' ');
-  return left + text;
-}
-
+// A prompt row with the entry field as the screen shows it at a key wait.
 std::string prompt60(const std::string& left, const std::string& entry) {
-  return at(60, left, entry);
+  return at(left, 60, entry);
 }
 
 // Copies of the screen at key waits, keyed by the number of keys still in the
@@ -44,7 +40,7 @@ void acceptEverything(Harness& h, int questions, const std::string& answer) {
 }
 
 void expectHead(const ScreenModel& s, const std::string& defaultType) {
-  EXPECT_ROW(s, 3, at(20, "", "DISPLAY TYPE, COLOR, AND PATH SELECTION"));
+  EXPECT_ROW(s, 3, at(20, "DISPLAY TYPE, COLOR, AND PATH SELECTION"));
   EXPECT_ROW(
       s, 6, prompt60(" Select HERC, CGA, EGA, VGA, or AUTO (default is " + defaultType + ")", "?"));
 }
@@ -55,7 +51,7 @@ void expectColoursAndPath(const ScreenModel& s, int first, const std::string& pa
   EXPECT_ROW(s, first + 2, " Enter the drive and path for driver file storage in exactly");
   EXPECT_ROW(s, first + 3, " this form=>    C:\\NAME1\\NAME2\\...\\NAMEX\\");
   EXPECT_ROW(s, first + 4, path.empty() ? " The default is" : " The default is " + path);
-  EXPECT_ROW(s, first + 5, at(15, "", "?"));
+  EXPECT_ROW(s, first + 5, at(15, "?"));
   EXPECT_ROW(s, first + 6, "");
 }
 
@@ -144,18 +140,18 @@ TEST(DisplaySetup, TheEntriesBecomeTheSettingsAndThePreviewUsesThem) {
   EXPECT_ROW(setup, 6, prompt60(" Select HERC, CGA, EGA, VGA, or AUTO (default is CGA)", "? EGA"));
   EXPECT_ROW(setup, 8, prompt60(" Select text color 0-15 (default is 14)", "?10"));
   EXPECT_ROW(setup, 12, " The default is C:\\OLD\\");
-  EXPECT_ROW(setup, 13, at(15, "", "? D:\\SPK\\"));
+  EXPECT_ROW(setup, 13, at(15, "? D:\\SPK\\"));
 
   const ScreenModel& preview = shots.withKeysLeft(3);
-  EXPECT_ROW(preview, 5, at(18, "", "This is what the text display will look like"));
-  EXPECT_ROW(preview, 7, at(18, "", "The path is=> D:\\SPK\\"));
-  EXPECT_ROW(preview, 9, at(18, "", "Hit a key to see the graph, then a key to return"));
+  EXPECT_ROW(preview, 5, at(18, "This is what the text display will look like"));
+  EXPECT_ROW(preview, 7, at(18, "The path is=> D:\\SPK\\"));
+  EXPECT_ROW(preview, 9, at(18, "Hit a key to see the graph, then a key to return"));
   for (int r : {1, 2, 3, 4, 6, 8, 10, 25}) EXPECT_ROW(preview, r, "");
   EXPECT_EQ(preview.cell(5, 18).fg, 10);
   EXPECT_EQ(preview.cell(25, 80).bg, 2);
 
   const ScreenModel& question = shots.withKeysLeft(1);
-  EXPECT_ROW(question, 5, at(10, "", "Hit y to save setup, any other for menu #2"));
+  EXPECT_ROW(question, 5, at(10, "Hit y to save setup, any other for menu #2"));
   for (int r : {1, 4, 6, 7, 9, 25}) EXPECT_ROW(question, r, "");
   EXPECT_EQ(question.cell(5, 10).fg, 10);
   EXPECT_EQ(question.cell(1, 1).bg, 2);
@@ -279,7 +275,7 @@ TEST(DisplaySetup, MenuTwoIsThenDrawnInTheNewColours) {
   int menus = 0;
   h.keys().onWait = [&] {
     if (!h.keys().keys.empty()) return;
-    EXPECT_ROW(h.screen(), 4, at(35, "", "MENU #2"));
+    EXPECT_ROW(h.screen(), 4, at(35, "MENU #2"));
     EXPECT_EQ(h.screen().cell(4, 35).fg, 11);
     EXPECT_EQ(h.screen().cell(25, 1).bg, 4);
     ++menus;

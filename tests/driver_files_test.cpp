@@ -46,15 +46,15 @@ TEST(DriverFileWriter, NumbersInThePlainFormatWithSixteenDigits) {
     const char* line;
   };
   const Case cases[] = {
-      {25.5, " 25.5 \r\n"},
-      {static_cast<double>(0.38f), " .3799999952316284 \r\n"},
-      {4, " 4 \r\n"},
-      {-2.25, "-2.25 \r\n"},
-      {0, " 0 \r\n"},
-      {0.0012, " .0012 \r\n"},
-      {1.5e17, " 1.5E+17 \r\n"},
-      {1e-20, " 1E-20 \r\n"},
-      {static_cast<double>(32.7f), " 32.70000076293945 \r\n"},
+      {25.5, " 25.5 "},
+      {static_cast<double>(0.38f), " .3799999952316284 "},
+      {4, " 4 "},
+      {-2.25, "-2.25 "},
+      {0, " 0 "},
+      {0.0012, " .0012 "},
+      {1.5e17, " 1.5E+17 "},
+      {1e-20, " 1E-20 "},
+      {static_cast<double>(32.7f), " 32.70000076293945 "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(driverFileLines(record("X", c.value, 0, 0))[1], c.line) << c.value;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "driver/measured_parameters.h"
 #include "driver/screens.h"
 #include "fake_platform.h"
 
@@ -11,21 +12,9 @@ namespace sv {
 namespace {
 
 using test::Harness;
+using test::promptRow;
+using test::rows;
 using test::ScriptExhausted;
-
-// A prompt row: the question, the entry field from column 60 and what was typed.
-std::string promptRow(std::string text, const std::string& typed) {
-  text.resize(59, ' ');
-  std::string row = text + "? " + typed;
-  while (!row.empty() && row.back() == ' ') row.pop_back();
-  return row;
-}
-
-std::vector<std::string> rows(const ScreenModel& screen) {
-  std::vector<std::string> out(26);
-  for (int r = 1; r <= 25; ++r) out[static_cast<size_t>(r)] = test::row(screen, r);
-  return out;
-}
 
 struct Measurement {
   std::string name, re, fs, zmax, f1, f2, vb, fc;
@@ -119,7 +108,7 @@ TEST(DriverParameterCalculator, ExampleInputScreenResultsAndReport) {
   EXPECT_EQ(d.fs, 25);
   EXPECT_NEAR(d.qes, 5.0 / 6, 1e-12);
   EXPECT_NEAR(d.qts, 20.0 / 27, 1e-12);
-  EXPECT_DOUBLE_EQ(d.vas, (1.6 * 1.6 - 1) * static_cast<double>(1.149f));
+  EXPECT_EQ(d.vas, complianceVolume(40, 25, 1));
 }
 
 TEST(DriverParameterCalculator, RefusingThePrinterKeepsTheNewValues) {

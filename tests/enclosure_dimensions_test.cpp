@@ -9,12 +9,9 @@
 namespace sv {
 namespace {
 
+using test::at;
 using test::Harness;
 using test::ScriptExhausted;
-
-std::string at(int col, const std::string& text) {
-  return std::string(col - 1, ' ') + text;
-}
 
 TEST(EnclosureDimensions, ExplainsAndShowsTheGoldenBox) {
   Harness h;

@@ -8,21 +8,14 @@
 #include <filesystem>
 #include <string>
 
+#include "error_code.h"
 #include "temp_dir.h"
 
 namespace sv {
 namespace {
 
+using test::codeOf;
 using test::TempDir;
-
-int codeOf(const auto& operation) {
-  try {
-    operation();
-  } catch (const ProgramError& e) {
-    return e.code;
-  }
-  return 0;
-}
 
 // Runs the body in another working directory and goes back.
 void inDirectory(const std::string& dir, const auto& body) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "decoders.h"
 #include "platform/braille.h"
 #include "platform/kitty.h"
-#include "png_decode.h"
 
 namespace sv {
 namespace {
@@ -295,8 +295,6 @@ TEST(GraphicsPresenter, WholeFrameFunctionMatchesAFirstFrame) {
 
 // The PNG inside the kitty commands of a frame.
 std::string pngOfFrame(const std::string& frame) {
-  static const std::string digits =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string payload;
   for (size_t pos = frame.find("\x1b_Ga=t"); pos != std::string::npos;
        pos = frame.find("\x1b_G", pos)) {
@@ -307,19 +305,7 @@ std::string pngOfFrame(const std::string& frame) {
     pos = end;
     if (last) break;
   }
-  std::string out;
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (char c : payload) {
-    if (c == '=') break;
-    acc = acc << 6 | static_cast<std::uint32_t>(digits.find(c));
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>(acc >> bits & 0xFF);
-    }
-  }
-  return out;
+  return test::decodeBase64(payload);
 }
 
 TEST(GraphicsPresenter, KittyPngIsThePageWithItsTextCellsBlank) {

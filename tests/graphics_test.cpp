@@ -8,16 +8,12 @@
 #include "font_tables.h"
 #include "platform/program_error.h"
 #include "platform/screen_model.h"
+#include "screen_rows.h"
 
 namespace sv {
 namespace {
 
-// The lit pixels of one pixel row between two columns, as '#' and '.'.
-std::string rowPixels(const ScreenModel& s, int y, int x1, int x2, int page = 0) {
-  std::string out;
-  for (int x = x1; x <= x2; ++x) out += s.pixel(page, x, y) ? '#' : '.';
-  return out;
-}
+using test::rowPixels;
 
 int litPixels(const ScreenModel& s, int page = 0) {
   int n = 0;

@@ -2,26 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "decoders.h"
+
 namespace sv {
 namespace {
 
-std::string unbase64(const std::string& s) {
-  static const std::string digits =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (char c : s) {
-    if (c == '=') break;
-    acc = acc << 6 | static_cast<std::uint32_t>(digits.find(c));
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>(acc >> bits & 0xFF);
-    }
-  }
-  return out;
-}
+using test::decodeBase64;
 
 TEST(Kitty, Base64OfTheStandardExamples) {
   EXPECT_EQ(base64(""), "");
@@ -56,7 +42,7 @@ TEST(Kitty, TransmitSendsChunksOfAtMost4096) {
   EXPECT_EQ(chunks[1], "m=1");
   EXPECT_EQ(chunks[2], "m=1");
   EXPECT_EQ(chunks[3], "m=0");
-  EXPECT_EQ(unbase64(payload), png);
+  EXPECT_EQ(decodeBase64(payload), png);
 }
 
 TEST(Kitty, ASmallImageIsOneCommand) {

@@ -13,19 +13,10 @@
 namespace sv {
 namespace {
 
+using test::at;
 using test::Harness;
+using test::promptRow;
 using test::ScriptExhausted;
-
-std::string at(int column, const std::string& text) {
-  return std::string(static_cast<size_t>(column - 1), ' ') + text;
-}
-
-std::string promptRow(std::string text, const std::string& typed) {
-  text.resize(59, ' ');
-  std::string row = text + "? " + typed;
-  while (row.back() == ' ') row.pop_back();
-  return row;
-}
 
 // A table line: the frequency right-aligned in columns 5 to 7, then each given
 // field right-aligned to its last column (33, 52, 71); an empty field stays blank.

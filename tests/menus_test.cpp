@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
 #include "fake_platform.h"
 
 namespace sv {
@@ -151,6 +156,34 @@ TEST(StartUp, SetsTheProgramWideValuesAndDefaults) {
   const double r = program.random();
   EXPECT_GE(r, 0);
   EXPECT_LT(r, 1);
+}
+
+// What ends a run: the exit confirmation, or what main must report after
+// restoring the terminal, whatever step it came from.
+TEST(RunProgram, EndsWithTheExitOrWithWhatStoppedIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> onThirdWait;
+    std::optional<std::string> result;
+  };
+  const Case cases[] = {
+      {"exit", nullptr, std::nullopt},
+      {"error outside a step", [] { throw ProgramError{err::kDeviceIoError}; },
+       "stopped by error code 57"},
+      {"machine failure", [] { throw std::runtime_error("the terminal went away"); },
+       "the terminal went away"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakePlatform fake;
+    Program program(fake.platform);
+    fake.keyboard.type("x8x");  // the opening screen, menu #1, the exit confirmation
+    fake.keyboard.onWait = [&] {
+      if (fake.keyboard.waits == 3 && c.onThirdWait) c.onThirdWait();
+    };
+    EXPECT_EQ(runProgram(program), c.result);
+    EXPECT_EQ(fake.keyboard.waits, 3);
+  }
 }
 
 }  // namespace

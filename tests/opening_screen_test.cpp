@@ -11,11 +11,8 @@
 namespace sv {
 namespace {
 
+using test::at;
 using test::Harness;
-
-std::string at(size_t col, const std::string& text) {
-  return std::string(col - 1, ' ') + text;
-}
 
 void expectTitleOnly(const ScreenModel& s) {
   for (int r = 1; r <= 25; ++r) {

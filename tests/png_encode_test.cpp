@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "png_decode.h"
+#include "decoders.h"
 
 namespace sv {
 namespace {

@@ -10,11 +10,8 @@
 namespace sv {
 namespace {
 
+using test::at;
 using test::Harness;
-
-std::string at(int col, const std::string& text) {
-  return std::string(col - 1, ' ') + text;
-}
 
 const std::string kReserved = at(20, "This area reserved for future additions.");
 const std::string kEducation = at(14, "You think education is expensive.... try ignorance!");

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "decoders.h"
 #include "design/screens.h"
 #include "fake_platform.h"
 #include "platform/png_encode.h"
@@ -14,7 +15,9 @@
 namespace sv {
 namespace {
 
+using test::columnPixels;
 using test::Harness;
+using test::rowPixels;
 
 // Where the graph's logical coordinates land on each screen, worked out by hand
 // from the logical rectangles.
@@ -76,18 +79,6 @@ ScreenModel graphAtKeyWait(Harness& h) {
 
 void flatTable(Harness& h, double level_db) {
   h.program.responseDb.fill(level_db);
-}
-
-std::string columnPixels(const ScreenModel& s, int x, int y1, int y2) {
-  std::string out;
-  for (int y = y1; y <= y2; ++y) out += s.pixel(0, x, y) ? '#' : '.';
-  return out;
-}
-
-std::string rowPixels(const ScreenModel& s, int y, int x1, int x2) {
-  std::string out;
-  for (int x = x1; x <= x2; ++x) out += s.pixel(0, x, y) ? '#' : '.';
-  return out;
 }
 
 std::string alternating(int n, char first, char second) {
@@ -444,10 +435,24 @@ TEST(ResponseGraph, WritesAPictureOfEachDisplayType) {
       rgb.push_back(static_cast<std::uint8_t>(c));
     }
     const std::string png = encodePng(rgb, s.widthPx(), s.heightPx());
-    if (png.empty()) continue;  // no encoder in this build
+    // Kept in the build folder for a person to look at.
     std::ofstream(std::string(SONAVENT_BINARY_DIR) + "/response_graph_" + l.type + ".png",
                   std::ios::binary)
         << png;
+
+    SCOPED_TRACE(l.type);
+    const test::RgbImage picture = test::decodePng(png);
+    ASSERT_EQ(picture.width, s.widthPx());
+    ASSERT_EQ(picture.height, s.heightPx());
+    int differing = 0;
+    for (int y = 0; y < s.heightPx(); ++y) {
+      for (int x = 0; x < s.widthPx(); ++x) {
+        differing += picture.at(x, y) != s.colourRgb(s.pixel(0, x, y));
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    // The graph is in it: the frame's corner stands out from the background.
+    EXPECT_NE(picture.at(l.grid_cols[0], l.level_rows[0]), picture.at(0, 0));
   }
 }
 

@@ -22,7 +22,7 @@ const char kFile[] = "SONAVENT.SCR";
 void resetToStart(Harness& h) {
   h.fake.screen = ScreenModel();
   h.program.settings = Settings{};
-  h.program.settings.plotResolution = 2;
+  applyStartUpValues(h.program);
 }
 
 struct Fields {

@@ -8,7 +8,7 @@
 #include <map>
 #include <sstream>
 
-#include "png_decode.h"
+#include "decoders.h"
 
 namespace sv {
 namespace {

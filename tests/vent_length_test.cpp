@@ -10,21 +10,13 @@ namespace sv {
 namespace {
 
 using test::Harness;
+using test::promptRow;
 using test::ScriptExhausted;
 
 const std::string kTitle = std::string(19, ' ') + "VENT LENGTH CALCULATOR FOR ROUND TUBING";
 const std::string kWarning =
     std::string(10, ' ') + "WARNING: Negative vent lengths are difficult to fabricate!";
 const std::string kRepeat = std::string(19, ' ') + "Hit 'R' to repeat, any other for menu #2";
-
-// A prompt row: the question, then "? " and the typed text at column 60.
-std::string promptRow(const std::string& question, const std::string& typed) {
-  std::string row = question;
-  row.resize(59, ' ');
-  row += "? " + typed;
-  while (!row.empty() && row.back() == ' ') row.pop_back();
-  return row;
-}
 
 std::string lengthRow(const std::string& length) {
   return std::string(24, ' ') + "The vent length = " + length + " inches";

@@ -9,12 +9,9 @@
 namespace sv {
 namespace {
 
+using test::at;
 using test::Harness;
 using test::ScriptExhausted;
-
-std::string at(int col, const std::string& text) {
-  return std::string(col - 1, ' ') + text;
-}
 
 const std::string kRefusal = at(22, "INCORRECT FORMAT- USE L OR F SUFFIX!");
 const std::string kHitAnyKey = at(33, "Hit any key");

@@ -1,6 +1,6 @@
 #include "app/menus.h"
 
-#include <cmath>
+#include <exception>
 #include <memory>
 #include <random>
 
@@ -82,12 +82,7 @@ int selectionOf(const std::string& key) {
 }  // namespace
 
 void startUp(Program& program) {
-  program.errorMode = ErrorMode::Report;
-  program.versionTag = "VERSION 3.00";
-  program.pi = 4 * std::atan(1.0);
-  program.settings.plotResolution = 2;
-  program.freqAxisFactor = static_cast<double>(0.05f);
-  program.autoVideo = false;
+  applyStartUpValues(program);
 
   const double seconds = program.platform.clock.secondsSinceMidnight();
   auto generator = std::make_shared<std::mt19937_64>(static_cast<std::uint64_t>(seconds * 1e6));
@@ -116,9 +111,18 @@ void MainMenu(Program& program) {
   for (;;) mainMenuPass(program);
 }
 
-void runProgram(Program& program) {
-  startUp(program);
-  MainMenu(program);
+std::optional<std::string> runProgram(Program& program) {
+  try {
+    startUp(program);
+    MainMenu(program);
+  } catch (const ProgramExit&) {
+    return std::nullopt;
+  } catch (const ProgramError& e) {
+    return "stopped by error code " + std::to_string(e.code);
+  } catch (const std::exception& failure) {
+    return failure.what();
+  }
+  return std::nullopt;  // the main loop does not end by itself
 }
 
 void UtilitiesMenu(Program& program) {

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace sv {
 
 struct Program;
 
-// Start-up sequence, then the main loop; returns only through ProgramExit.
-void runProgram(Program& program);
+// Start-up sequence, then the main loop, until the exit confirmation ends the run:
+// empty then. Otherwise what stopped the run, an error outside every step or a
+// failure of the machine, for main to say once the terminal is restored.
+std::optional<std::string> runProgram(Program& program);
 void startUp(Program& program);
 void MainMenu(Program& program);
 // One pass of the main loop: draw, one key, run the selection.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 
 #include "core/program.h"
 
@@ -23,6 +24,15 @@ Figure compute(Program& program, Formula&& formula) {
   Figure result;
   step(program, [&] { result = formula(); });
   return result;
+}
+
+// Runs one step as compute does, for a figure that the later steps of a visit
+// and its results use even when the step failed: it then stands at 0, where
+// every working figure of a visit starts (never at a figure of an earlier
+// visit), so each later step meets, and reports, what follows from the failure.
+template <class Formula>
+double computeOrZero(Program& program, Formula&& formula) {
+  return compute(program, std::forward<Formula>(formula)).value_or(0);
 }
 
 }  // namespace sv

@@ -41,6 +41,14 @@ struct Program {
   ScreenModel& screen() { return platform.screen; }
 };
 
+// The program-wide values the start-up sets before it reads the settings: the
+// report handler active, the version, pi, the axis factor, the plot resolution, no
+// detected display.
+void applyStartUpValues(Program& program);
+
+// The settings that replace unusable ones, as when there is no settings file.
+void applyDefaultSettings(Settings& settings);
+
 // Hands an error code to the active handler.
 void raiseError(Program& program, int code);
 

@@ -1,8 +1,8 @@
 #include "core/settings.h"
 
-#include <memory>
 #include <string>
 
+#include "core/file_save.h"
 #include "core/program.h"
 #include "core/prompts.h"
 #include "core/screen_modes.h"
@@ -45,40 +45,14 @@ void checkSettings(Program& program) {
   clearScreen(program);
   endLines(program, 4);
   for (const char* line : kMissingNotice) printLine(program, line);
-  s.displayType = "CGA";
-  s.textColor = 14;
-  s.backgroundColor = 1;
-  s.graphColor = 14;
-  s.graphBackground = 1;
-  s.plotColor = 15;
+  applyDefaultSettings(s);
   pauseSeconds(program, 15);
 }
 
 void saveSettings(Program& program) {
   Settings& s = program.settings;
   if (program.autoVideo) s.displayType = "AUTO";
-
-  // The new file replaces the old one only when every line was written, so a
-  // failed save leaves the old file as it was.
-  std::unique_ptr<FileWriter> file;
-  bool complete = true;
-  step(program, [&] { file = program.platform.files.replaceFile(kSettingsFileName); });
-  for (const std::string& line : settingsFileLines(s)) {
-    step(program, [&] {
-      if (!file) throw ProgramError{err::kBadFileNumber};
-      try {
-        file->write(line + "\r\n");
-      } catch (const ProgramError&) {
-        complete = false;
-        throw;
-      }
-    });
-  }
-  step(program, [&] {
-    if (file && complete) file->commit();
-    file.reset();
-  });
-
+  saveLines(program, kSettingsFileName, settingsFileLines(s));
   if (program.autoVideo) detectDisplay(program);
 }
 

@@ -118,14 +118,12 @@ double readNumber(ByteStream& in) {
 }  // namespace
 
 std::array<std::string, 4> driverFileLines(const DriverRecord& driver) {
-  const std::string line_end = "\r\n";
-  return {driver.name + line_end, formatPlain(driver.fs) + line_end,
-          formatPlain(driver.qts) + line_end, formatPlain(driver.vas) + line_end};
+  return {driver.name, formatPlain(driver.fs), formatPlain(driver.qts), formatPlain(driver.vas)};
 }
 
 std::string writeDriverFile(const DriverRecord& driver) {
   std::string bytes;
-  for (const std::string& line : driverFileLines(driver)) bytes += line;
+  for (const std::string& line : driverFileLines(driver)) bytes += line + "\r\n";
   return bytes;
 }
 

@@ -11,10 +11,10 @@ namespace sv {
 
 struct DriverRecord;
 
-// The four lines of a driver file for the record's name, fs, qts and vas, each
-// with its CR LF; a save writes them one at a time.
+// The four lines of a driver file for the record's name, fs, qts and vas,
+// without their line ends; a save writes them one at a time.
 std::array<std::string, 4> driverFileLines(const DriverRecord& driver);
-// The whole file: the four lines in order.
+// The whole file: the four lines in order, each with its CR LF.
 std::string writeDriverFile(const DriverRecord& driver);
 
 // What a read of a driver file found. The first `count` fields, in the order

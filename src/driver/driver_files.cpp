@@ -1,9 +1,9 @@
 #include "driver/driver_files.h"
 
-#include <memory>
 #include <optional>
 #include <utility>
 
+#include "core/file_save.h"
 #include "core/number_format.h"
 #include "core/program.h"
 #include "core/prompts.h"
@@ -126,26 +126,7 @@ void saveDriverFile(Program& program) {
   if (!path) return;
   endLines(program, 1);
   printLine(program, "Saving driver data to disk . . .");
-  std::unique_ptr<FileWriter> file;
-  step(program, [&] { file = program.platform.files.replaceFile(*path); });
-  // The old file is replaced only when every line was written: a failed write
-  // leaves it as it was.
-  bool complete = true;
-  for (const std::string& line : driverFileLines(program.driver)) {
-    step(program, [&] {
-      if (!file) throw ProgramError{err::kBadFileNumber};
-      try {
-        file->write(line);
-      } catch (const ProgramError&) {
-        complete = false;
-        throw;
-      }
-    });
-  }
-  step(program, [&] {
-    std::unique_ptr<FileWriter> closing = std::move(file);
-    if (closing && complete) closing->commit();
-  });
+  saveLines(program, *path, driverFileLines(program.driver));
 }
 
 }  // namespace sv

@@ -1,8 +1,10 @@
-#include "core/checked_math.h"
+#include "core/figure.h"
 #include "core/number_format.h"
 #include "core/program.h"
 #include "core/prompts.h"
 #include "core/records.h"
+#include "driver/measured_parameters.h"
+#include "driver/screens.h"
 
 namespace sv {
 
@@ -46,11 +48,6 @@ void printReport(Program& program, double qms) {
 void DriverParameterCalculator(Program& program) {
   DriverRecord& d = program.driver;
   MeasurementInputs& m = program.measurement;
-  // Working values of this visit only: a failed step leaves them at 0, never
-  // at a figure of an earlier visit.
-  double r0 = 0;
-  double bandEdge = 0;
-  double qms = 0;
 
   clearScreen(program);
   printLineAt(program, 3, 26, "DRIVER PARAMETER CALCULATOR");
@@ -61,8 +58,9 @@ void DriverParameterCalculator(Program& program) {
   promptField(program, "Enter free air resonance in Hertz", d.fs, 1, 999);
   m.impedanceAtFs = promptNumber(program, "Enter Z in ohms at" + embedded(d.fs, 16) + " Hertz",
                                  static_cast<float>(m.impedanceAtFs), 0.01f, 999);
-  step(program, [&] { r0 = divide(m.impedanceAtFs, d.voiceCoilResistance); });
-  step(program, [&] { bandEdge = checked(d.voiceCoilResistance * squareRoot(r0)); });
+  const double re = d.voiceCoilResistance;
+  const double r0 = computeOrZero(program, [&] { return impedanceRatio(m.impedanceAtFs, re); });
+  const double bandEdge = computeOrZero(program, [&] { return bandEdgeImpedance(re, r0); });
 
   printLine(program, " Enter the frequency BELOW free air resonance where:");
   m.lowerFrequency =
@@ -71,18 +69,20 @@ void DriverParameterCalculator(Program& program) {
   m.upperFrequency =
       promptNumber(program, bandEdgeText(bandEdge), static_cast<float>(m.upperFrequency), 1, 999);
 
-  step(program,
-       [&] { qms = divide(checked(squareRoot(r0) * d.fs), m.upperFrequency - m.lowerFrequency); });
-  step(program, [&] { d.qes = divide(qms, r0 - 1); });
-  step(program, [&] { d.qts = divide(checked(d.qes * qms), d.qes + qms); });
+  const double qms = computeOrZero(
+      program, [&] { return mechanicalQ(r0, d.fs, m.lowerFrequency, m.upperFrequency); });
+  // The driver's own fields keep their values when their step fails.
+  if (const Figure qes = compute(program, [&] { return electricalQ(qms, r0); })) d.qes = *qes;
+  if (const Figure qts = compute(program, [&] { return totalQ(d.qes, qms); })) d.qts = *qts;
 
   promptField(program, "Enter test box volume in cubic feet", m.testBoxVolume, 0.01f, 999);
   promptField(program, "Enter resonance of driver in box", m.boxResonance, static_cast<float>(d.fs),
               999);
-  step(program, [&] {
-    const double ratio = divide(m.boxResonance, d.fs);
-    d.vas = checked((ratio * ratio - 1) * 1.149f * m.testBoxVolume);
-  });
+  const double vb = m.testBoxVolume;
+  const double fc = m.boxResonance;
+  if (const Figure vas = compute(program, [&] { return complianceVolume(fc, d.fs, vb); })) {
+    d.vas = *vas;
+  }
 
   clearScreen(program);
   printLineAt(program, 3, 26, "CALCULATED DRIVER PARAMETERS");

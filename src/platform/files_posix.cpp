@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <optional>
 
@@ -212,10 +211,6 @@ bool matchesDosPattern(const std::string& name, const std::string& pattern) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
-}
-
-PosixFiles::PosixFiles() {
-  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 std::string PosixFiles::readFile(const std::string& path) {

@@ -13,8 +13,6 @@ namespace sv {
 // differs only in case, as on the disks the program was made for.
 class PosixFiles : public Files {
  public:
-  // A file-size limit then fails the write (disk full) instead of ending the process.
-  PosixFiles();
   std::string readFile(const std::string& path) override;
   std::unique_ptr<FileWriter> replaceFile(const std::string& path) override;
   std::vector<DirEntry> list(const std::string& directory, const std::string& pattern) override;

@@ -5,15 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 
 #include "platform/posix_io.h"
 
 namespace sv {
-
-SpoolPrinter::SpoolPrinter(std::string spool_path) : path_(std::move(spool_path)) {
-  std::signal(SIGXFSZ, SIG_IGN);
-}
 
 int printerErrorCode(int errno_value) {
   switch (errno_value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -10,8 +11,7 @@ namespace sv {
 // working directory unless told otherwise, as soon as it is printed.
 class SpoolPrinter : public Printer {
  public:
-  // A file-size limit then fails the line (out of paper) instead of ending the process.
-  explicit SpoolPrinter(std::string spool_path = "SONAVENT.PRN");
+  explicit SpoolPrinter(std::string spool_path = "SONAVENT.PRN") : path_(std::move(spool_path)) {}
   // Throws 27 when the spool's disk is full, 24 when no device answers, 57 otherwise.
   void printLine(const std::string& line) override;
 

@@ -1,9 +1,10 @@
 #include <string>
 
-#include "core/checked_math.h"
+#include "core/figure.h"
 #include "core/number_format.h"
 #include "core/program.h"
 #include "core/prompts.h"
+#include "utilities/crossover.h"
 #include "utilities/screens.h"
 
 namespace sv {
@@ -21,9 +22,6 @@ constexpr char kVerticalRight = '\xC3';
 constexpr char kVerticalLeft = '\xB4';
 constexpr char kHorizontalDown = '\xC2';
 constexpr char kHorizontalUp = '\xC1';
-
-constexpr double kMicro = 1000000.0f;
-constexpr double kMilli = 1000;
 
 // One row of the schematic, built by placing runs at their columns.
 class SchematicRow {
@@ -94,32 +92,42 @@ void drawCrossoverSchematic(Program& program) {
   for (const SchematicRow& r : rows) printLine(program, r.text());
 }
 
-// A result row: both component values, in microfarads or millihenries, through
-// one two-field mask.
-void printComponents(Program& program, int row, const std::string& mask, double first,
-                     double firstScale, double second, double secondScale) {
+using Unit = double (*)(double);
+
+// A result row: both component values in their units through one two-field
+// mask, as one step.
+void printComponents(Program& program, int row, const std::string& mask, Unit firstUnit,
+                     double first, Unit secondUnit, double second) {
   step(program, [&] {
-    const std::string line =
-        formatMask(mask, {checked(first * firstScale), checked(second * secondScale)});
+    const std::string line = formatMask(mask, {firstUnit(first), secondUnit(second)});
     printLineAt(program, row, 17, line);
   });
 }
 
+// The tweeter's and the woofer's rows, the same in both designs.
+void printTweeterRow(Program& program, double ct, double lt) {
+  printComponents(program, 13, "For the tweeter Z1=###.## uF and Z2=###.## mH", microfarads, ct,
+                  millihenries, lt);
+}
+
+void printWooferRow(Program& program, int row, double lw, double cw) {
+  printComponents(program, row, "For the woofer Z1=###.## mH and Z2=###.## uF", millihenries, lw,
+                  microfarads, cw);
+}
+
 void designTwoWay(Program& program) {
   const CrossoverInputs& in = program.crossover;
-  // Working values of this visit only.
-  double wW = 0, cw = 0, lw = 0, lt = 0, ct = 0;
-  step(program, [&] { wW = checked(2 * program.pi * in.wooferCrossover); });
-  step(program, [&] { cw = divide(1, checked(2 * in.wooferImpedance * wW)); });
-  step(program, [&] { lw = divide(2 * in.wooferImpedance, wW); });
-  step(program, [&] { lt = divide(2 * in.tweeterImpedance, wW); });
-  step(program, [&] { ct = divide(1, checked(2 * in.tweeterImpedance * wW)); });
+  const double wW =
+      computeOrZero(program, [&] { return angularFrequency(in.wooferCrossover, program.pi); });
+  const double cw = computeOrZero(program, [&] { return twoWayCapacitor(in.wooferImpedance, wW); });
+  const double lw = computeOrZero(program, [&] { return twoWayInductor(in.wooferImpedance, wW); });
+  const double lt = computeOrZero(program, [&] { return twoWayInductor(in.tweeterImpedance, wW); });
+  const double ct =
+      computeOrZero(program, [&] { return twoWayCapacitor(in.tweeterImpedance, wW); });
 
   drawCrossoverSchematic(program);
-  printComponents(program, 13, "For the tweeter Z1=###.## uF and Z2=###.## mH", ct, kMicro, lt,
-                  kMilli);
-  printComponents(program, 15, "For the woofer Z1=###.## mH and Z2=###.## uF", lw, kMilli, cw,
-                  kMicro);
+  printTweeterRow(program, ct, lt);
+  printWooferRow(program, 15, lw, cw);
   printLineAt(program, 17, 17, "Be sure to reverse the polarity of the tweeter!");
   printAt(program, 22, 34, "Hit any key");
   waitForKey(program);
@@ -132,41 +140,36 @@ void designThreeWay(Program& program) {
   const double zm = in.midrangeImpedance;
   const double fW = in.wooferCrossover;
   const double fT = in.tweeterCrossover;
-  // Working values of this visit only: a failed step leaves its value at 0 and
-  // the steps that use it report their own faults; no figure of an earlier
-  // visit ever stands in for this design's.
-  double fM = 0, wW = 0, wM = 0, wT = 0, r = 0, s = 0, k = 0, a = 0, d = 0;
-  double cw = 0, lw = 0, lt = 0, ct = 0, e = 0, g = 0, c2 = 0, l2 = 0, l1 = 0, c1 = 0;
   const double pi = program.pi;
 
-  step(program, [&] { fM = squareRoot(checked(fT * fW)); });
-  step(program, [&] { wW = checked(2 * pi * fW); });
-  step(program, [&] { wM = checked(2 * pi * fM); });
-  step(program, [&] { wT = checked(2 * pi * fT); });
-  step(program, [&] { r = divide(fT, fW); });
-  step(program, [&] { s = squareRoot(r); });
-  step(program, [&] { k = divide(2 * (r - 1), squareRoot(checked(r * r - 2 * r))); });
-  step(program, [&] { a = checked(k * checked(divide(1, s) + s)); });
-  step(program, [&] { d = checked(k * k + r + divide(1, r)); });
-  step(program, [&] { cw = divide(divide(divide(1, k), zw), wW); });
-  step(program, [&] { lw = divide(checked(zw * k), wW); });
-  step(program, [&] { lt = divide(checked(zt * k), wT); });
-  step(program, [&] { ct = divide(divide(divide(1, k), zt), wT); });
-  step(program, [&] { e = d - 1; });
-  step(program, [&] { g = checked((1 - divide(1, e)) * a); });
-  step(program, [&] { c2 = divide(divide(divide(1, a), zm), wM); });
-  step(program, [&] { l2 = divide(divide(checked(zm * a), wM), e); });
-  step(program, [&] { l1 = divide(checked(zm * g), wM); });
-  step(program, [&] { c1 = divide(divide(divide(e, g), zm), wM); });
+  const double fM = computeOrZero(program, [&] { return midrangeCentre(fT, fW); });
+  const double wW = computeOrZero(program, [&] { return angularFrequency(fW, pi); });
+  const double wM = computeOrZero(program, [&] { return angularFrequency(fM, pi); });
+  const double wT = computeOrZero(program, [&] { return angularFrequency(fT, pi); });
+  const double r = computeOrZero(program, [&] { return crossoverRatio(fT, fW); });
+  const double s = computeOrZero(program, [&] { return crossoverS(r); });
+  const double k = computeOrZero(program, [&] { return crossoverK(r); });
+  const double a = computeOrZero(program, [&] { return crossoverA(k, s); });
+  const double d = computeOrZero(program, [&] { return crossoverD(k, r); });
+  const double cw = computeOrZero(program, [&] { return sectionCapacitor(k, zw, wW); });
+  const double lw = computeOrZero(program, [&] { return sectionInductor(zw, k, wW); });
+  const double lt = computeOrZero(program, [&] { return sectionInductor(zt, k, wT); });
+  const double ct = computeOrZero(program, [&] { return sectionCapacitor(k, zt, wT); });
+  const double e = computeOrZero(program, [&] { return crossoverE(d); });
+  const double g = computeOrZero(program, [&] { return crossoverG(e, a); });
+  const double c2 = computeOrZero(program, [&] { return sectionCapacitor(a, zm, wM); });
+  const double l2 = computeOrZero(program, [&] { return midrangeStage2Inductor(zm, a, wM, e); });
+  const double l1 = computeOrZero(program, [&] { return sectionInductor(zm, g, wM); });
+  const double c1 = computeOrZero(program, [&] { return midrangeStage1Capacitor(e, g, zm, wM); });
 
   drawCrossoverSchematic(program);
-  printComponents(program, 13, "For the tweeter Z1=###.## uF and Z2=###.## mH", ct, kMicro, lt,
-                  kMilli);
+  printTweeterRow(program, ct, lt);
   printLineAt(program, 15, 17, "For the midrange two stages are required:");
-  printComponents(program, 16, "Stage 1  Z1=###.## uF and Z2=###.## mH", c1, kMicro, l1, kMilli);
-  printComponents(program, 17, "Stage 2  Z1=###.## mH and Z2=###.## uF", l2, kMilli, c2, kMicro);
-  printComponents(program, 19, "For the woofer Z1=###.## mH and Z2=###.## uF", lw, kMilli, cw,
-                  kMicro);
+  printComponents(program, 16, "Stage 1  Z1=###.## uF and Z2=###.## mH", microfarads, c1,
+                  millihenries, l1);
+  printComponents(program, 17, "Stage 2  Z1=###.## mH and Z2=###.## uF", millihenries, l2,
+                  microfarads, c2);
+  printWooferRow(program, 19, lw, cw);
   printLineAt(program, 22, 17, "Be sure to reverse the polarity of the midrange!");
   waitForKey(program);
 }

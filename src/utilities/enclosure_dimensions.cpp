@@ -1,17 +1,12 @@
-#include "core/checked_math.h"
 #include "core/number_format.h"
 #include "core/program.h"
 #include "core/prompts.h"
+#include "utilities/box_dimensions.h"
 #include "utilities/screens.h"
 
 namespace sv {
 
 namespace {
-
-constexpr double kCubicInchesPerCubicFoot = 1728;
-constexpr float kAllowance = 1.1f;  // ten percent for braces and internal parts
-constexpr float kDepthRatio = 0.618f;
-constexpr float kHeightRatio = 1.618f;
 
 constexpr struct {
   int row;
@@ -33,18 +28,12 @@ void EnclosureDimensions(Program& program) {
   for (const auto& line : kExplanation) printLineAt(program, line.row, 14, line.text);
 
   const double boxVolume = program.design.boxVolume;
-  const double enlarged = kAllowance * boxVolume;
-  printLineAt(program, 12, 22, formatMask("Enclosure volume= ###.## cubic feet", enlarged));
-
-  // Computed from the design volume again, not from the figure shown above.
-  const double vi = kCubicInchesPerCubicFoot * boxVolume * kAllowance;
-  const double width = power(vi, 1.0 / 3.0);
-  const double depth = kDepthRatio * width;
-  const double height = kHeightRatio * width;
-
-  printLineAt(program, 14, 29, formatMask("Height =###.## inches", height));
-  printLineAt(program, 15, 29, formatMask("Width  =###.## inches", width));
-  printLineAt(program, 16, 29, formatMask("Depth  =###.## inches", depth));
+  printLineAt(program, 12, 22,
+              formatMask("Enclosure volume= ###.## cubic feet", enlargedVolume(boxVolume)));
+  const BoxDimensions box = goldenBox(boxVolume);
+  printLineAt(program, 14, 29, formatMask("Height =###.## inches", box.height));
+  printLineAt(program, 15, 29, formatMask("Width  =###.## inches", box.width));
+  printLineAt(program, 16, 29, formatMask("Depth  =###.## inches", box.depth));
   printLineAt(program, 20, 24, "Hit any key to return to menu #2");
   waitForKey(program);
 }

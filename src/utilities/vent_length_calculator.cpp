@@ -4,22 +4,9 @@
 #include "core/program.h"
 #include "core/prompts.h"
 #include "utilities/screens.h"
+#include "utilities/vent_length.h"
 
 namespace sv {
-
-namespace {
-
-constexpr double kCubicInchesPerCubicFoot = 1728;
-// The end correction and the scale of the port formula, single-precision values.
-constexpr double kEndCorrection = 1.463f;
-constexpr double kPortScale = 10000000;
-
-// Length in inches of a round vent of radius r inches tuning vi cubic inches to fb hertz.
-double ventLength(double radius, double fb, double vi) {
-  return (kPortScale * kEndCorrection * radius * radius) / (fb * fb * vi) - kEndCorrection * radius;
-}
-
-}  // namespace
 
 void VentLengthCalculator(Program& program) {
   for (;;) {
@@ -35,9 +22,7 @@ void VentLengthCalculator(Program& program) {
     const double vb = promptNumber(program, "Enter enclosure volume",
                                    static_cast<float>(program.design.boxVolume), 0.01f, 999.0f);
 
-    const double vi = kCubicInchesPerCubicFoot * vb;
-    const double radius = program.tubeDiameter / 2;
-    const double length = ventLength(radius, fb, vi);
+    const double length = ventLength(program.tubeDiameter, fb, vb);
 
     printLineAt(program, 16, 25, formatMask("The vent length = ##.## inches", length));
     if (length < 0) {

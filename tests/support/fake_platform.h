@@ -11,6 +11,7 @@
 
 #include "core/program.h"
 #include "platform/platform.h"
+#include "screen_rows.h"
 
 // A complete recording machine for tests: scripted keys, a virtual clock,
 // recorded notes and printer lines, in-memory files, and the shared screen model.
@@ -166,17 +167,7 @@ struct Harness {
   FakeKeyboard& keys() { return fake.keyboard; }
 };
 
-// Row text without trailing blanks.
-std::string row(const ScreenModel& screen, int r);
-// All rows, numbered, for failure messages.
-std::string dump(const ScreenModel& screen);
 // Number of reports made by reportError (counted by their final 40 Hz note).
 int reportCount(const FakeSound& sound);
 
 }  // namespace sv::test
-
-// Compares one whole row (trailing blanks ignored) and prints the screen when it differs.
-#define EXPECT_ROW(screen, r, expected)                            \
-  EXPECT_EQ(::sv::test::row((screen), (r)), std::string(expected)) \
-      << "row " << (r) << " differs; screen:\n"                    \
-      << ::sv::test::dump(screen)

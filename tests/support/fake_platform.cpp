@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
-#include <cstdio>
 
 #include "core/prompts.h"
 #include "core/screen_modes.h"
@@ -104,38 +102,13 @@ std::uint64_t FakeFiles::freeBytes(const std::string& directory) {
 }
 
 Harness::Harness() {
-  // The start-up values and the default settings, as after a run without a settings file.
-  program.versionTag = "VERSION 3.00";
-  program.pi = 4 * std::atan(1.0);
-  program.freqAxisFactor = static_cast<double>(0.05f);
-  Settings& s = program.settings;
-  s.displayType = "CGA";
-  s.textColor = 14;
-  s.backgroundColor = 1;
-  s.graphColor = 14;
-  s.graphBackground = 1;
-  s.plotColor = 15;
-  s.plotResolution = 2;
+  // As after a start-up without a settings file.
+  applyStartUpValues(program);
+  applyDefaultSettings(program.settings);
   step(program, [&] { setScreenMode(program, ScreenMode::Text80); });
   applyTextColours(program);
   fake.clock.pauses.clear();
   fake.clock.total_ticks = 0;
-}
-
-std::string row(const ScreenModel& screen, int r) {
-  std::string s = screen.rowText(r);
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
-std::string dump(const ScreenModel& screen) {
-  std::string out;
-  for (int r = 1; r <= screen.rows(); ++r) {
-    char num[16];
-    std::snprintf(num, sizeof num, "%2d|", r);
-    out += num + screen.rowText(r) + "|\n";
-  }
-  return out;
 }
 
 int reportCount(const FakeSound& sound) {
