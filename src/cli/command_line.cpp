@@ -69,6 +69,17 @@ int runCommandLine(const std::vector<std::string>& args, Console& console) {
   cli::addConvertCommand(app, context, run);
   cli::addCrossoverCommand(app, context, run);
 
+  // A first word that is no command would only be told as a missing one.
+  if (!args.empty() && args[0] != "--help" && args[0] != "-h" && args[0] != "--version") {
+    bool known = false;
+    for (const CLI::App* command : app.get_subcommands({})) known |= command->check_name(args[0]);
+    if (!known) {
+      console.err << "sonavent: "
+                  << (args[0].starts_with("-") ? "unknown option " : "unknown command ") << args[0]
+                  << " (sonavent --help lists the commands)\n";
+      return 2;
+    }
+  }
   std::vector<std::string> reversed(args.rbegin(), args.rend());
   try {
     app.parse(reversed);

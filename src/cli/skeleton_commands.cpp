@@ -27,20 +27,5 @@ void addPowerCommand(CLI::App& app, Context&, Run&) {
 void addPlotCommand(CLI::App& app, Context&, Run&) {
   pending(app, "plot", "the response graph of a design");
 }
-void addParamsCommand(CLI::App& app, Context&, Run&) {
-  pending(app, "params", "driver parameters from impedance measurements");
-}
-void addVentCommand(CLI::App& app, Context&, Run&) {
-  pending(app, "vent", "the length of a round vent tube");
-}
-void addBoxCommand(CLI::App& app, Context&, Run&) {
-  pending(app, "box", "golden-rectangle enclosure dimensions");
-}
-void addConvertCommand(CLI::App& app, Context&, Run&) {
-  pending(app, "convert", "litres to cubic feet and back");
-}
-void addCrossoverCommand(CLI::App& app, Context&, Run&) {
-  pending(app, "crossover", "two- and three-way all-pass crossover components");
-}
 
 }  // namespace sv::cli

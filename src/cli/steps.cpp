@@ -6,7 +6,9 @@ namespace sv::cli {
 
 std::string errorReport(int code) {
   // The code line ends in a blank, so the advice follows it on the same line.
-  return errorCodeLine(code) + errorAdvice(code);
+  std::string line = errorCodeLine(code) + errorAdvice(code);
+  if (line.back() == ' ') line.pop_back();
+  return line;
 }
 
 }  // namespace sv::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/output.h"
@@ -28,6 +29,16 @@ class Steps {
       return {};
     }
   }
+
+  // A working figure that later steps take as 0 when its step failed, as the
+  // screens do on a first visit.
+  template <class Formula>
+  double orZero(const std::string& what, Formula&& formula) {
+    return figure(what, std::forward<Formula>(formula)).value_or(0);
+  }
+
+  // A step that failed outside figure().
+  void note(const std::string& what, int code) { failures_.push_back({what, code}); }
 
   bool failed() const { return !failures_.empty(); }
   const std::vector<Failure>& failures() const { return failures_; }

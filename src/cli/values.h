@@ -46,12 +46,14 @@ std::int16_t readInteger(const std::string& option, const std::string& text, std
 // The accepted range as the messages and the help show it: "1 to 999 hertz".
 std::string rangeText(const NumberRule& rule);
 
-// Litres and centimetres as the command line reads them.
-double litresToCubicFeet(double litres);
+// Centimetres as the command line reads them.
 double centimetresToInches(double centimetres);
-
-// Figures shown in the other unit of --metric and of the JSON keys.
-double cubicFeetToLitres(double cubic_feet);
 double inchesToCentimetres(double inches);
+
+// A figure in the other unit of --metric and of the JSON keys: litres as the
+// volume conversion gives them, centimetres; empty when it is empty (or beyond
+// what the conversion holds).
+std::optional<double> inLitres(const std::optional<double>& cubic_feet);
+std::optional<double> inCentimetres(const std::optional<double>& inches);
 
 }  // namespace sv::cli
