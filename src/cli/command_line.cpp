@@ -2,6 +2,7 @@
 
 #include "build_version.h"
 #include "cli/context.h"
+#include "cli/driver_input.h"
 #include "cli/values.h"
 #include "platform/headless_platform.h"
 
@@ -99,6 +100,9 @@ int runCommandLine(const std::vector<std::string>& args, Console& console) {
   } catch (const cli::UsageError& e) {
     console.err << "sonavent: " << e.what() << "\n";
     return 2;
+  } catch (const cli::FileFailure& f) {
+    console.err << "sonavent: " << f.file << ": " << cli::errorReport(f.code) << "\n";
+    return 1;
   }
 }
 
