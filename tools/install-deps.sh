@@ -12,6 +12,7 @@ packages=(
   tmux                  # the terminal tests drive the real binary in tmux
   libsixel-bin          # sixel2png checks the sixel encoder
   clang libclang-rt-14-dev  # libFuzzer targets
+  clang-tidy clang-format   # tools/lint.sh
 )
 
 missing=()

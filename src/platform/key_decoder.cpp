@@ -162,7 +162,7 @@ KeyDecoder::Step KeyDecoder::decodeFront(bool final) const {
 KeyDecoder::Step KeyDecoder::decodeEscape(bool final) const {
   // What an unfinished sequence becomes when no more bytes come: the Esc key,
   // and the bytes after it are read again on their own.
-  const Step unfinished = final ? Step{1, plain(kEsc)} : Step{0, std::nullopt};
+  Step unfinished = final ? Step{1, plain(kEsc)} : Step{0, std::nullopt};
   const size_t n = buffer_.size();
   if (n == 1) return unfinished;
   const unsigned char intro = static_cast<unsigned char>(buffer_[1]);

@@ -84,6 +84,7 @@ std::string encodeIndexedPng(const std::vector<std::uint8_t>& indices, int width
     }
   }
   std::vector<png_color> plte;
+  plte.reserve(palette.size());
   for (std::uint32_t c : palette) {
     plte.push_back(png_color{static_cast<png_byte>(c >> 16), static_cast<png_byte>(c >> 8),
                              static_cast<png_byte>(c)});

@@ -15,7 +15,7 @@ char32_t cp437ToUnicode(std::uint8_t byte);
 std::optional<std::uint8_t> unicodeToCp437(char32_t code_point);
 
 // Appends the UTF-8 form of a code point.
-void appendUtf8(std::string& out, char32_t code_point);
+void appendUtf8(std::string& out, char32_t cp);
 
 // UTF-8 of a CP437 byte as shown on the screen.
 std::string cp437Utf8(std::uint8_t ch);

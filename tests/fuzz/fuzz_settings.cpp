@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/settings_file.h"
+#include "platform/program_error.h"
 
 namespace {
 
