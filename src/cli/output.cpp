@@ -83,6 +83,7 @@ void write(const Output& output, Format format, std::ostream& out) {
         writeCsvRow(output.table->columns, out);
         for (const auto& row : output.table->rows) {
           std::vector<std::string> cells;
+          cells.reserve(row.size());
           for (const Figure& f : row) cells.push_back(csvNumber(f));
           writeCsvRow(cells, out);
         }

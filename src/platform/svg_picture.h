@@ -21,13 +21,13 @@ class SvgRecorder : public DrawingObserver {
   SvgRecorder& operator=(const SvgRecorder&) = delete;
 
   // The page as drawn so far, in the colours the model shows now.
-  std::string document(int page) const;
+  std::string document(int index) const;
 
-  void pageCleared(int page) override;
-  void lineDrawn(int page, double x1, double y1, double x2, double y2, std::uint16_t pattern,
-                 int colour) override;
-  void glyphDrawn(int page, int row, int col, std::uint8_t ch, int colour) override;
-  void scrolled(int page) override;
+  void pageCleared(int index) override;
+  void lineDrawn(int index, double x1, double y1, double x2, double y2, std::uint16_t pattern,
+                 int colour_index) override;
+  void glyphDrawn(int index, int row, int col, std::uint8_t ch, int colour_index) override;
+  void scrolled(int index) override;
 
  private:
   struct Line {
