@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it, checks that `sonavent` runs and that
 # `man sonavent` shows its page, removes it again and checks that none of its
-# files is left. Needs root (dpkg). Usage: tools/package-test.sh [BUILD_DIR]
+# files is left. Needs root (dpkg). The package is made in the build folder of
+# tools/test.sh (the program is stripped on the way), so after the tests it costs
+# seconds. Usage: tools/package-test.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-package}
+build=${1:-build}
 
 if dpkg-query -W -f='${Status}' sonavent 2>/dev/null | grep -q "install ok installed"; then
   echo "package-test: a sonavent package is installed already; remove it first" >&2
   exit 1
 fi
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DSONAVENT_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target sonavent
+[[ -f $build/CMakeCache.txt ]] || cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target sonavent >"$build/package-build.log" 2>&1 ||
+  { cat "$build/package-build.log" >&2; exit 1; }
 rm -f "$build"/sonavent_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/sonavent_*.deb)
