@@ -2,7 +2,6 @@
 
 #include "design/screens.h"
 #include "fake_platform.h"
-#include "response/response.h"
 #include "response/screens.h"
 
 // Drawing the response graph into the screen model, from the call to the key

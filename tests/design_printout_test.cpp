@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "design/design_report.h"
 #include "design/screens.h"
 #include "fake_platform.h"
 
@@ -13,11 +14,12 @@ using test::Harness;
 using test::reportCount;
 using Lines = std::vector<std::string>;
 
+DriverRecord reportDriver() {
+  return {"WOOFER 12", 25, static_cast<double>(0.35f), 4, 0, 0};
+}
+
 void setDriver(Program& p) {
-  p.driver.name = "WOOFER 12";
-  p.driver.fs = 25;
-  p.driver.qts = static_cast<double>(0.35f);
-  p.driver.vas = 4;
+  p.driver = reportDriver();
 }
 
 // The lines every report begins with, for the driver of setDriver, then the rest.
@@ -35,28 +37,21 @@ Lines withHead(const std::string& type, const Lines& rest) {
   return lines;
 }
 
-TEST(DesignPrintout, OptimumPortedDesign) {
-  Harness h;
-  setDriver(h.program);
-  CurrentDesign& d = h.program.design;
+TEST(DesignReport, OptimumPortedDesign) {
+  CurrentDesign d;
   d.designType = kOptimalPorted;
   d.boxVolume = 2.503;
   d.tuningFrequency = 28.766;
   d.ventedF3 = 30.437;
   d.sealedF3 = 99;  // left by an earlier sealed design
-  printDesign(h.program);
-  EXPECT_EQ(h.fake.printer.lines,
+  EXPECT_EQ(designReport(reportDriver(), d),
             withHead("optimal ported",
                      {"Enclosure volume    :   2.50 cubic feet",
                       "Enclosure tuning    :  28.77 hertz", "Three dB down at    :  30.44 hertz"}));
-  EXPECT_EQ(reportCount(h.fake.sound), 0);
-  EXPECT_ROW(h.screen(), 1, "");
 }
 
-TEST(DesignPrintout, SealedDesignPrintsFourLinesAfterTheVolume) {
-  Harness h;
-  setDriver(h.program);
-  CurrentDesign& d = h.program.design;
+TEST(DesignReport, SealedDesignPrintsFourLinesAfterTheVolume) {
+  CurrentDesign d;
   d.designType = kSealed;
   d.boxVolume = 1.2345;
   d.sealedF3 = 48.125;
@@ -64,48 +59,57 @@ TEST(DesignPrintout, SealedDesignPrintsFourLinesAfterTheVolume) {
   d.alpha = 3.24;
   d.systemResonance = 47.12346;
   d.tuningFrequency = 28;  // left by an earlier ported design
-  printDesign(h.program);
-  EXPECT_EQ(h.fake.printer.lines,
+  EXPECT_EQ(designReport(reportDriver(), d),
             withHead("sealed",
                      {"Enclosure volume    :   1.23 cubic feet",
                       "Three dB down at    :  48.13 hertz", "Qtc                 :   0.7071",
                       "Alpha               :   3.2400", "System resonance    :  47.1235 hertz"}));
 }
 
-TEST(DesignPrintout, ModifiedPortedDesignPrintsOnlyItsTuningWithThreeIntegerPositions) {
-  Harness h;
-  setDriver(h.program);
-  CurrentDesign& d = h.program.design;
+TEST(DesignReport, ModifiedPortedDesignPrintsOnlyItsTuningWithThreeIntegerPositions) {
+  CurrentDesign d;
   d.designType = kNonOptimalPorted;
   d.boxVolume = 3;
   d.tuningFrequency = 123.456;
   d.ventedF3 = 30.437;  // from an earlier optimum design
-  printDesign(h.program);
-  EXPECT_EQ(h.fake.printer.lines,
+  EXPECT_EQ(designReport(reportDriver(), d),
             withHead("non-optimal, ported", {"Enclosure volume    :   3.00 cubic feet",
                                              "Enclosure tuning    : 123.46 hertz"}));
 }
 
-TEST(DesignPrintout, WithoutADesignTypeOnlyTheCommonLines) {
-  Harness h;
-  setDriver(h.program);
-  printDesign(h.program);
-  EXPECT_EQ(h.fake.printer.lines, withHead("", {"Enclosure volume    :   0.00 cubic feet"}));
+TEST(DesignReport, WithoutADesignTypeOnlyTheCommonLines) {
+  EXPECT_EQ(designReport(reportDriver(), CurrentDesign{}),
+            withHead("", {"Enclosure volume    :   0.00 cubic feet"}));
 }
 
-TEST(DesignPrintout, ValuesTooLargeForTheirMasksArePrintedInFullAfterAPercentSign) {
-  Harness h;
-  setDriver(h.program);
-  h.program.driver.qts = 10;
-  h.program.driver.fs = 1234.5;
-  h.program.design.designType = kOptimalPorted;
-  h.program.design.boxVolume = -100;
-  printDesign(h.program);
-  const Lines& lines = h.fake.printer.lines;
+TEST(DesignReport, ValuesTooLargeForTheirMasksArePrintedInFullAfterAPercentSign) {
+  DriverRecord driver = reportDriver();
+  driver.qts = 10;
+  driver.fs = 1234.5;
+  CurrentDesign d;
+  d.designType = kOptimalPorted;
+  d.boxVolume = -100;
+  const Lines lines = designReport(driver, d);
   ASSERT_EQ(lines.size(), 12u);
   EXPECT_EQ(lines[5], "  Free air resonance: %1234.50 hertz");
   EXPECT_EQ(lines[6], "  Qts               :   %10.0000");
   EXPECT_EQ(lines[9], "Enclosure volume    :  %-100.00 cubic feet");
+}
+
+// The report lines are checked above; here, that they reach the printer.
+TEST(DesignPrintout, ThePrinterTakesTheReportAndTheScreenIsLeftAlone) {
+  Harness h;
+  setDriver(h.program);
+  CurrentDesign& d = h.program.design;
+  d.designType = kOptimalPorted;
+  d.boxVolume = 2.503;
+  d.tuningFrequency = 28.766;
+  d.ventedF3 = 30.437;
+  printDesign(h.program);
+  EXPECT_EQ(h.fake.printer.lines, designReport(h.program.driver, d));
+  EXPECT_EQ(h.fake.printer.lines.size(), 12u);
+  EXPECT_EQ(reportCount(h.fake.sound), 0);
+  EXPECT_ROW(h.screen(), 1, "");
 }
 
 TEST(DesignPrintout, EveryLineThePrinterRefusesIsReportedOnce) {

@@ -173,27 +173,6 @@ TEST(MaxPowerScreen, CalculatorValuesBecomeTheDefaults) {
   EXPECT_EQ(h.program.driver.voiceCoilResistance, 6);
 }
 
-TEST(MaxPowerScreen, SealedPowerRisesToTheRatedPowerAndTheResponseApproachesZero) {
-  Harness h;
-  h.program.driver.fs = 30;
-  h.program.driver.qts = static_cast<double>(0.4f);
-  h.program.driver.vas = 3;
-  h.program.design.designType = kSealed;
-  h.program.design.alpha = 2;
-  typeEntries(h, kReferenceEntries);
-  MaxPowerScreen(h.program);
-  double previous = 0;
-  for (int r = 4; r <= 22; ++r) {
-    const double watts = std::atof(h.screen().rowText(r).substr(47, 5).c_str());
-    EXPECT_GE(watts, previous) << r;
-    previous = watts;
-  }
-  EXPECT_EQ(h.screen().rowText(22).substr(47, 5), "100.0");
-  const double response200 = std::atof(h.screen().rowText(22).substr(27, 6).c_str());
-  EXPECT_LT(std::abs(response200), 0.5);
-  EXPECT_EQ(test::reportCount(h.fake.sound), 0);
-}
-
 // No driver: the columns that cannot be computed stay blank, and a fault that
 // every line meets is reported once, where the table begins.
 TEST(MaxPowerScreen, WithoutADriverTheColumnsStayBlank) {

@@ -7,7 +7,7 @@
 #include "design/screens.h"
 #include "design_test_support.h"
 #include "fake_platform.h"
-#include "response/response.h"
+#include "response/screens.h"
 
 namespace sv {
 namespace {

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "app/menus.h"
+#include "design/optimum_alignment.h"
 #include "design/screens.h"
 #include "design_test_support.h"
 #include "fake_platform.h"
-#include "response/response.h"
+#include "response/screens.h"
 
 namespace sv {
 namespace {
@@ -105,13 +106,12 @@ TEST(OptimumPortedDesign, WritesTheDriverAndItsOwnFieldsAndLeavesTheSealedFields
   EXPECT_EQ(h.program.driver.vas, 4.0);
   EXPECT_EQ(h.program.driver.fs, 25.0);
   EXPECT_EQ(d.designType, kOptimalPorted);
+  // The figures of the design from the driver (checked in optimum_alignment_test.cpp).
   const double qts = static_cast<double>(0.35f);
-  const double vb = std::pow(qts, static_cast<double>(3.3f)) * 20 * 4;
-  const double f3 = std::pow(qts, -static_cast<double>(1.4f)) * static_cast<double>(0.28f) * 25;
-  const double fb = std::pow(qts, static_cast<double>(0.44f)) * 1.5 * f3;
-  EXPECT_EQ(d.boxVolume, vb);
+  const double f3 = optimumVentedF3(qts, 25);
+  EXPECT_EQ(d.boxVolume, optimumBoxVolume(qts, 4));
   EXPECT_EQ(d.ventedF3, f3);
-  EXPECT_EQ(d.tuningFrequency, fb);
+  EXPECT_EQ(d.tuningFrequency, optimumTuning(qts, f3));
   EXPECT_EQ(d.qtc, 0.75);
   EXPECT_EQ(d.alpha, 2.5);
   EXPECT_EQ(d.systemResonance, 45.5);
@@ -138,7 +138,9 @@ TEST(OptimumPortedDesign, ResizeRecomputesTuningAndThreeDbPoint) {
   EXPECT_ROW(s, 14, " Deviation from flat response   =  +0.65 dB");
   EXPECT_ROW(s, 17, kResizeRow);
   EXPECT_EQ(h.program.design.designType, kOptimalPorted);
-  EXPECT_NEAR(h.program.design.tuningFrequency, 25 * std::pow(2.0, 0.31), 1e-5);
+  const double f3 = resizedVentedF3(25, 4, 2);
+  EXPECT_EQ(h.program.design.ventedF3, f3);
+  EXPECT_EQ(h.program.design.tuningFrequency, resizedTuning(f3, 4, 2));
 }
 
 TEST(OptimumPortedDesign, ResizeAcceptsOneThousandthOfACubicFoot) {
@@ -296,6 +298,56 @@ TEST(OptimumPortedDesign, PrintoutOfAResizedDesignAndNoneOnOtherKeys) {
     OptimumPortedDesign(other.program);
     EXPECT_TRUE(other.fake.printer.lines.empty());
   }
+}
+
+// A negative Qts (a driver file may hold one; an empty entry takes it) fails
+// the volume and the 3 dB point. The figures that rest on a failed one are not
+// computed: their rows stay blank and their fields are cleared, never showing
+// those of an earlier design, and there is no curve of this design to show.
+TEST(OptimumPortedDesign, AFailedStepLeavesItsFiguresBlank) {
+  Harness h;
+  h.program.driver = {"ODD ONE", 25, -0.35, 4, 0, 0};
+  h.program.design = {kSealed, 1.5, 31.25, 29.5, 0.75, 2.5, 45.5, 48.25};
+  h.program.responseDb.fill(-7);
+  typeDriver(h, "", "", "", "");
+  h.keys().type("NNY");
+  OptimumPortedDesign(h.program);
+  EXPECT_EQ(test::reportCount(h.fake.sound), 2);
+  EXPECT_EQ(h.fake.clock.pauses, (std::vector<long>{36, 36}));
+  EXPECT_EQ(h.keys().waits, 7);  // no graph after the curve question
+  const ScreenModel& s = h.screen();
+  EXPECT_ROW(s, 6, " Qts                   =  -0.350");
+  EXPECT_ROW(s, 10, " Enclosure volume      =         cubic feet");
+  EXPECT_ROW(s, 11, " Enclosure tuning      =         hertz");
+  EXPECT_ROW(s, 12, " System is down 3 dB   @         hertz");
+  EXPECT_ROW(s, 14, " Deviation from flat response   =        dB");
+  EXPECT_ROW(s, 17, kResizeRow);
+  EXPECT_ROW(s, 19, kCurveRow);
+  const CurrentDesign& d = h.program.design;
+  EXPECT_EQ(d.designType, kOptimalPorted);
+  EXPECT_EQ(d.boxVolume, 0.0);
+  EXPECT_EQ(d.tuningFrequency, 0.0);
+  EXPECT_EQ(d.ventedF3, 0.0);
+  EXPECT_EQ(d.qtc, 0.75);
+  for (double level : h.program.responseDb) EXPECT_EQ(level, -7);
+}
+
+TEST(OptimumPortedDesign, AResizeAfterAFailedStepGivesItsOwnFigures) {
+  Harness h;
+  h.program.driver = {"ODD ONE", 25, -0.35, 4, 0, 0};
+  typeDriver(h, "", "", "", "");
+  h.keys().type("Y");
+  h.keys().typeLine("2");
+  EXPECT_THROW(OptimumPortedDesign(h.program), ScriptExhausted);
+  // The volume and the 3 dB point at first, then the deviation of the resized box.
+  EXPECT_EQ(test::reportCount(h.fake.sound), 3);
+  const ScreenModel& s = h.screen();
+  EXPECT_ROW(s, 10, " Enclosure volume      =   2.000 cubic feet");
+  EXPECT_ROW(s, 11, " Enclosure tuning      =  30.993 hertz");
+  EXPECT_ROW(s, 12, " System is down 3 dB   @  33.915 hertz");
+  EXPECT_ROW(s, 14, "AN ERROR HAS OCCURRED- THE ERROR CODE= 5");
+  EXPECT_ROW(s, 15, " Deviation from flat response   =        dB");
+  EXPECT_ROW(s, 18, kResizeRow);
 }
 
 TEST(OptimumPortedDesign, MainMenuSelectionTwoRunsIt) {

@@ -9,7 +9,6 @@
 #include "design/screens.h"
 #include "fake_platform.h"
 #include "platform/png_encode.h"
-#include "response/response.h"
 #include "response/screens.h"
 
 namespace sv {
@@ -298,16 +297,11 @@ int failedLines(int resolution) {
   return test::reportCount(h.fake.sound);
 }
 
-TEST(ResponseGraph, CurveSegmentsByResolution) {
+// The segments of each resolution are counted in graph_layout_test.cpp.
+TEST(ResponseGraph, EveryLineIsAStepOfItsOwn) {
   constexpr int kFrameAndGrid = 1 + 9 + 5;
   EXPECT_EQ(failedLines(2), kFrameAndGrid + 90);
-  EXPECT_EQ(failedLines(7), kFrameAndGrid + 25);
   EXPECT_EQ(failedLines(20), kFrameAndGrid + 9);
-  EXPECT_EQ(failedLines(1), kFrameAndGrid + 180);
-  // A hand-edited resolution is taken as the nearest one allowed.
-  EXPECT_EQ(failedLines(0), kFrameAndGrid + 180);
-  EXPECT_EQ(failedLines(-3), kFrameAndGrid + 180);
-  EXPECT_EQ(failedLines(200), kFrameAndGrid + 9);
 }
 
 TEST(ResponseGraph, UnknownDisplayTypeDrawsOnTheTextScreen) {

@@ -6,10 +6,11 @@
 
 #include "app/menus.h"
 #include "design/screens.h"
+#include "design/sealed_box.h"
 #include "design_test_support.h"
 #include "fake_platform.h"
 #include "platform/printer_spool.h"
-#include "response/response.h"
+#include "response/screens.h"
 #include "temp_dir.h"
 
 namespace sv {
@@ -101,17 +102,17 @@ TEST(SealedDesign, WritesTheDriverAndItsOwnFieldsAndLeavesThePortedFieldsAlone) 
   EXPECT_EQ(h.program.driver.vas, 4.0);
   EXPECT_EQ(h.program.driver.fs, 25.0);
   EXPECT_EQ(d.designType, kSealed);
+  // The figures of the design from Qtc (checked in sealed_box_test.cpp).
   const double qts = static_cast<double>(0.35f);
   const double qtc = static_cast<double>(0.707f);
-  const double vb = 4 / ((qtc / qts) * (qtc / qts) - 1);
-  const double alpha = 4 / vb;
-  const double fc = 25 * std::sqrt(1 + alpha);
-  const double a = 1 / (qtc * qtc) - 2;
+  const double vb = sealedBoxVolume(qtc, qts, 4);
+  const double alpha = complianceRatio(4, vb);
+  const double fc = sealedSystemResonance(25, alpha);
   EXPECT_EQ(d.qtc, qtc);
-  EXPECT_DOUBLE_EQ(d.boxVolume, vb);
-  EXPECT_DOUBLE_EQ(d.alpha, alpha);
-  EXPECT_DOUBLE_EQ(d.systemResonance, fc);
-  EXPECT_DOUBLE_EQ(d.sealedF3, fc * std::sqrt((a + std::sqrt(a * a + 4)) / 2));
+  EXPECT_EQ(d.boxVolume, vb);
+  EXPECT_EQ(d.alpha, alpha);
+  EXPECT_EQ(d.systemResonance, fc);
+  EXPECT_EQ(d.sealedF3, cornerFrequency(fc, qtc));
   EXPECT_EQ(d.tuningFrequency, 28.5);
   EXPECT_EQ(d.ventedF3, 30.25);
 }
@@ -136,11 +137,14 @@ TEST(SealedDesign, ResizeWorksBackFromTheNewVolume) {
   EXPECT_ROW(s, 14, " Alpha                 =   2.000 (typically between 3.0 and 10)");
   EXPECT_ROW(s, 15, " Resonant frequency    =  43.301 hertz");
   EXPECT_ROW(s, 19, kResizeRow);
+  // The figures of the resize (checked in sealed_box_test.cpp).
+  const double fc = sealedSystemResonance(25, complianceRatio(4, 2));
+  const double qtc = resizedQtc(static_cast<double>(0.35f), fc, 25);
   EXPECT_EQ(h.program.design.boxVolume, 2.0);
-  EXPECT_DOUBLE_EQ(h.program.design.alpha, 2.0);
-  EXPECT_NEAR(h.program.design.systemResonance, 43.30127, 1e-5);
-  EXPECT_NEAR(h.program.design.qtc, 0.606218, 1e-6);
-  EXPECT_NEAR(h.program.design.sealedF3, 51.66397, 1e-5);
+  EXPECT_EQ(h.program.design.alpha, complianceRatio(4, 2));
+  EXPECT_EQ(h.program.design.systemResonance, fc);
+  EXPECT_EQ(h.program.design.qtc, qtc);
+  EXPECT_EQ(h.program.design.sealedF3, cornerFrequency(fc, qtc));
 }
 
 TEST(SealedDesign, ResizeVolumeBounds) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/program.h"
@@ -34,5 +36,9 @@ template <class Formula>
 double computeOrZero(Program& program, Formula&& formula) {
   return compute(program, std::forward<Formula>(formula)).value_or(0);
 }
+
+// A figure through its mask; an empty one leaves the number field blank, so
+// the row keeps its layout and shows no number.
+std::string formatFigure(std::string_view mask, const Figure& value);
 
 }  // namespace sv

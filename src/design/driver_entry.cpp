@@ -2,29 +2,17 @@
 
 #include <string>
 
-#include "core/number_format.h"
 #include "core/program.h"
 #include "core/prompts.h"
 
 namespace sv {
 
-namespace {
-
-// The mask with its number field blanked, for a figure that was not computed.
-std::string blankField(std::string_view mask) {
-  std::string row(mask);
-  size_t start = row.find('#');
-  if (start == std::string::npos) return row;
-  if (start > 0 && row[start - 1] == '+') --start;
-  for (size_t i = start; i < row.size() && (row[i] == '#' || row[i] == '.' || row[i] == '+'); ++i) {
-    row[i] = ' ';
-  }
-  return row;
-}
-
-}  // namespace
-
-void enterDriverData(Program& program) {
+void enterDesignDriver(Program& program, int titleColumn, const char* title,
+                       const char* designType) {
+  clearScreen(program);
+  printLineAt(program, 3, titleColumn, title);
+  program.design.designType = designType;
+  endLines(program, 3);
   DriverRecord& driver = program.driver;
   driver.name = promptDriverName(program, driver.name, 23);
   promptField(program, "Enter Qts value", driver.qts, 0.01f, 999.0f);
@@ -32,13 +20,9 @@ void enterDriverData(Program& program) {
   promptField(program, "Enter free air resonance", driver.fs, 1.0f, 999.0f);
 }
 
-void printFigure(Program& program, std::string_view mask, const std::optional<double>& value,
+void printFigure(Program& program, std::string_view mask, const Figure& value,
                  std::string_view remark) {
-  step(program, [&] {
-    const std::string row =
-        (value ? formatMask(mask, *value) : blankField(mask)) + std::string(remark);
-    printLine(program, row);
-  });
+  step(program, [&] { printLine(program, formatFigure(mask, value) + std::string(remark)); });
 }
 
 void printDriverFigures(Program& program) {

@@ -2,7 +2,6 @@
 #include "core/prompts.h"
 #include "design/driver_entry.h"
 #include "design/screens.h"
-#include "response/response.h"
 #include "response/screens.h"
 
 namespace sv {
@@ -12,11 +11,7 @@ namespace {
 // Volume and tuning chosen by the user, then the curve at once.
 void enterDesign(Program& program) {
   CurrentDesign& design = program.design;
-  clearScreen(program);
-  printLineAt(program, 3, 24, "MODIFIED PORTED ENCLOSURE SYSTEM");
-  design.designType = kNonOptimalPorted;
-  endLines(program, 3);
-  enterDriverData(program);
+  enterDesignDriver(program, 24, "MODIFIED PORTED ENCLOSURE SYSTEM", kNonOptimalPorted);
   promptField(program, "Enter enclosure volume in cubic feet", design.boxVolume, 0.01f, 1000000.0f);
   promptField(program, "Enter enclosure tuning", design.tuningFrequency, 1.0f, 999.0f);
   computeVentedResponse(program);

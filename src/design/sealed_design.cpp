@@ -1,14 +1,10 @@
-#include <optional>
-#include <string>
-#include <string_view>
-
-#include "core/checked_math.h"
-#include "core/number_format.h"
+#include "core/figure.h"
 #include "core/program.h"
 #include "core/prompts.h"
 #include "design/driver_entry.h"
 #include "design/screens.h"
-#include "response/response.h"
+#include "design/sealed_box.h"
+#include "response/response_table.h"
 #include "response/screens.h"
 
 namespace sv {
@@ -21,13 +17,13 @@ constexpr const char* kTitle = "SEALED ENCLOSURE DESIGN";
 // stays empty: its row is shown blank and its field is cleared, so no figure
 // of an earlier design passes for this one's.
 struct SealedFigures {
-  std::optional<double> boxVolume;
-  std::optional<double> qtc;
-  std::optional<double> alpha;
-  std::optional<double> systemResonance;
-  std::optional<double> sealedF3;
+  Figure boxVolume;
+  Figure qtc;
+  Figure alpha;
+  Figure systemResonance;
+  Figure sealedF3;
 
-  bool complete() const { return boxVolume && qtc && alpha && systemResonance && sealedF3; }
+  bool complete() const { return known(boxVolume, qtc, alpha, systemResonance, sealedF3); }
 };
 
 void publish(CurrentDesign& design, const SealedFigures& figures) {
@@ -38,50 +34,50 @@ void publish(CurrentDesign& design, const SealedFigures& figures) {
   design.sealedF3 = figures.sealedF3.value_or(0);
 }
 
-// The -3 dB point of a second-order high-pass of resonance fc and Q qtc.
-double cornerFrequency(double fc, double qtc) {
-  const double a = divide(1, qtc * qtc) - 2;
-  return checked(fc * squareRoot((a + squareRoot(checked(a * a + 4))) / 2));
+// From alpha on, a design from Qtc and a resize go the same way; a figure
+// whose input is empty is not computed.
+void alphaAndResonance(Program& program, SealedFigures& figures) {
+  const DriverRecord& driver = program.driver;
+  if (known(figures.boxVolume)) {
+    figures.alpha =
+        compute(program, [&] { return complianceRatio(driver.vas, *figures.boxVolume); });
+  }
+  if (known(figures.alpha)) {
+    figures.systemResonance =
+        compute(program, [&] { return sealedSystemResonance(driver.fs, *figures.alpha); });
+  }
 }
 
-void designFromQtc(Program& program, SealedFigures& figures) {
+void threeDbPoint(Program& program, SealedFigures& figures) {
+  if (known(figures.systemResonance, figures.qtc)) {
+    figures.sealedF3 =
+        compute(program, [&] { return cornerFrequency(*figures.systemResonance, *figures.qtc); });
+  }
+}
+
+SealedFigures designFromQtc(Program& program, double qtc) {
   const DriverRecord& driver = program.driver;
-  step(program, [&] {
-    const double ratio = divide(*figures.qtc, driver.qts);
-    figures.boxVolume = divide(driver.vas, checked(ratio * ratio) - 1);
-  });
-  if (figures.boxVolume) {
-    step(program, [&] { figures.alpha = divide(driver.vas, *figures.boxVolume); });
-  }
-  if (figures.alpha) {
-    step(program,
-         [&] { figures.systemResonance = checked(driver.fs * squareRoot(1 + *figures.alpha)); });
-  }
-  if (figures.systemResonance) {
-    step(program,
-         [&] { figures.sealedF3 = cornerFrequency(*figures.systemResonance, *figures.qtc); });
-  }
+  SealedFigures figures;
+  figures.qtc = qtc;
+  figures.boxVolume =
+      compute(program, [&] { return sealedBoxVolume(qtc, driver.qts, driver.vas); });
+  alphaAndResonance(program, figures);
+  threeDbPoint(program, figures);
+  return figures;
 }
 
 // Works back from a new volume to alpha, the resonance, the Q and the -3 dB point.
-void resize(Program& program, SealedFigures& figures) {
+SealedFigures resize(Program& program, double boxVolume) {
   const DriverRecord& driver = program.driver;
-  figures.alpha.reset();
-  figures.systemResonance.reset();
-  figures.qtc.reset();
-  figures.sealedF3.reset();
-  step(program, [&] { figures.alpha = divide(driver.vas, *figures.boxVolume); });
-  if (figures.alpha) {
-    step(program,
-         [&] { figures.systemResonance = checked(driver.fs * squareRoot(1 + *figures.alpha)); });
+  SealedFigures figures;
+  figures.boxVolume = boxVolume;
+  alphaAndResonance(program, figures);
+  if (known(figures.systemResonance)) {
+    figures.qtc = compute(
+        program, [&] { return resizedQtc(driver.qts, *figures.systemResonance, driver.fs); });
   }
-  if (figures.systemResonance) {
-    step(program, [&] { figures.qtc = divide(driver.qts * *figures.systemResonance, driver.fs); });
-  }
-  if (figures.qtc) {
-    step(program,
-         [&] { figures.sealedF3 = cornerFrequency(*figures.systemResonance, *figures.qtc); });
-  }
+  threeDbPoint(program, figures);
+  return figures;
 }
 
 void showResults(Program& program, const SealedFigures& figures) {
@@ -97,9 +93,10 @@ void showResults(Program& program, const SealedFigures& figures) {
               " (typically between 0.577 AND 1.2)");
   printFigure(program, " Alpha                 =  ##.###", figures.alpha,
               " (typically between 3.0 and 10)");
-  std::optional<double> resonance;
-  if (figures.qtc) {
-    step(program, [&] { resonance = sealedResonance(*figures.qtc, driver.fs, driver.qts); });
+  Figure resonance;
+  if (known(figures.qtc)) {
+    resonance =
+        compute(program, [&] { return sealedResonance(*figures.qtc, driver.fs, driver.qts); });
   }
   printFigure(program, " Resonant frequency    = ###.### hertz", resonance);
 }
@@ -108,17 +105,11 @@ void showResults(Program& program, const SealedFigures& figures) {
 
 void SealedDesign(Program& program) {
   CurrentDesign& design = program.design;
-  clearScreen(program);
-  printLineAt(program, 3, 28, kTitle);
-  design.designType = kSealed;
-  endLines(program, 3);
-  enterDriverData(program);
+  enterDesignDriver(program, 28, kTitle, kSealed);
   design.qtc = promptNumber(program, "Enter target Qtc value from Qts to 5.0", 0.9f,
                             static_cast<float>(program.driver.qts) + 0.01f, 5.0f);
 
-  SealedFigures figures;
-  figures.qtc = design.qtc;
-  designFromQtc(program, figures);
+  SealedFigures figures = designFromQtc(program, design.qtc);
   publish(design, figures);
 
   for (;;) {
@@ -127,8 +118,7 @@ void SealedDesign(Program& program) {
     printLine(program, " Do you wish to resize the enclosure? (Y/N)");
     if (isKey(waitForKey(program), 'Y')) {
       promptField(program, "Enter the new enclosure volume", design.boxVolume, 0.01f, 1000000.0f);
-      figures.boxVolume = design.boxVolume;
-      resize(program, figures);
+      figures = resize(program, design.boxVolume);
       publish(design, figures);
       continue;
     }

@@ -3,11 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "core/checked_math.h"
 #include "core/figure.h"
 #include "core/number_format.h"
 #include "core/program.h"
 #include "core/prompts.h"
+#include "power/power_table.h"
 #include "power/screens.h"
 
 namespace sv {
@@ -38,20 +38,11 @@ class TableSteps {
 
 // The table line's fields, each with the literal text before it; together they
 // are "    ###                    ###.##" and "              ###.#             ###.##".
+// A field whose value could not be computed stays blank.
 constexpr const char* kFrequencyField = "    ###";
 constexpr const char* kResponseField = "                    ###.##";
 constexpr const char* kPowerField = "              ###.#";
 constexpr const char* kSplField = "             ###.##";
-
-// A field whose value could not be computed stays blank.
-std::string field(const char* mask, const Figure& value) {
-  if (value) return formatMask(mask, *value);
-  return std::string(std::string_view(mask).size(), ' ');
-}
-
-bool isPorted(const CurrentDesign& design) {
-  return design.designType == kOptimalPorted || design.designType == kNonOptimalPorted;
-}
 
 void showNotice(Program& program) {
   clearScreen(program);
@@ -82,54 +73,37 @@ void MaxPowerScreen(Program& program) {
   if (isKey(waitForKey(program), 'R')) return;
   askEntries(program);
 
-  const double D = program.power.coneDiameter;
-  const double X = program.power.peakToPeakExcursion;
-  const double P = program.power.maxInputPower;
-  const double re = program.driver.voiceCoilResistance;
-  const double qes = program.driver.qes;
-  const double fs = program.driver.fs;
-  const double qts = program.driver.qts;
-  const double vas = program.driver.vas;
+  const PowerEntries& entries = program.power;
   const CurrentDesign& design = program.design;
+  const DriverRecord& driver = program.driver;
+  const double re = driver.voiceCoilResistance;
+  const double fs = driver.fs;
+  const double qts = driver.qts;
+  const double vas = driver.vas;
 
-  // Driver constants: the voltage at rated power, the pressure factor and the
-  // low-frequency excursion per volt (metres per volt).
-  const Figure vmax = compute(program, [&] { return squareRoot(checked(re * P)); });
-  const Figure g = compute(program, [&] {
-    return squareRoot(divide(divide(checked(fs * fs * fs * vas), qes), re)) / 753;
-  });
-  const Figure kx = compute(program, [&] {
-    return divide(0.3535f * squareRoot(divide(divide(divide(vas, fs), qes), re)), D * D);
-  });
+  const Figure vmax = compute(program, [&] { return ratedVoltage(re, entries.maxInputPower); });
+  const Figure g = compute(program, [&] { return pressureFactor(fs, vas, driver.qes, re); });
+  const Figure kx = compute(
+      program, [&] { return excursionFactor(vas, fs, driver.qes, re, entries.coneDiameter); });
 
-  // Every design is modelled as a vented box; a sealed one (or none) as a box
-  // tuned far below Fs with losses high enough to act closed.
   Figure h;
   Figure alpha;
   double ql = 0;
-  if (isPorted(design)) {
-    h = compute(program, [&] { return divide(design.tuningFrequency, fs); });
-    alpha = compute(program, [&] { return divide(vas, design.boxVolume); });
-    ql = 7;
+  if (modelledAsPorted(design)) {
+    h = compute(program, [&] { return tuningRatio(design.tuningFrequency, fs); });
+    alpha = compute(program, [&] { return portedAlpha(vas, design.boxVolume); });
+    ql = kPortedBoxLoss;
   } else {
-    h = static_cast<double>(0.0001f);
-    ql = 10000;
+    h = kClosedTuningRatio;
+    ql = kClosedBoxLoss;
     alpha = design.alpha;
   }
   Figure sh, a1, a2, a3, f0;
-  if (known(h)) sh = compute(program, [&] { return squareRoot(*h); });
-  if (known(sh)) {
-    a1 = compute(program, [&] { return checked(*sh / ql + divide(divide(1, qts), *sh)); });
-  }
-  if (known(h, alpha)) {
-    a2 = compute(program, [&] {
-      return checked(divide(1, qts) / ql + divide(checked(1 + *alpha + *h * *h), *h));
-    });
-  }
-  if (known(sh)) {
-    a3 = compute(program, [&] { return checked(divide(*sh, qts) + divide(1 / ql, *sh)); });
-  }
-  if (known(sh)) f0 = compute(program, [&] { return checked(fs * *sh); });
+  if (known(h)) sh = compute(program, [&] { return tuningRoot(*h); });
+  if (known(sh)) a1 = compute(program, [&] { return coefficientA1(*sh, ql, qts); });
+  if (known(h, alpha)) a2 = compute(program, [&] { return coefficientA2(*h, *alpha, ql, qts); });
+  if (known(sh)) a3 = compute(program, [&] { return coefficientA3(*sh, ql, qts); });
+  if (known(sh)) f0 = compute(program, [&] { return referenceFrequency(fs, *sh); });
 
   clearScreen(program);
   printAt(program, 2, 5, "FREQ");
@@ -139,41 +113,29 @@ void MaxPowerScreen(Program& program) {
   endLines(program, 2);
 
   TableSteps table(program);
-  for (int f = 20; f <= 200; f += 10) {
+  for (int f : powerTableFrequencies()) {
     // Every value of a line starts empty: no line shows another line's figure.
     Figure x, mag, disp, vx, v, db, spl, watts;
-    if (known(f0)) x = table.compute(1, [&] { return divide(f, *f0); });
+    if (known(f0)) x = table.compute(1, [&] { return normalizedFrequency(f, *f0); });
     if (known(x, a1, a2, a3)) {
-      mag = table.compute(2, [&] {
-        const double x2 = *x * *x;
-        const double x4 = x2 * x2;
-        const double real = x4 - *a2 * x2 + 1;
-        const double imaginary = *a1 * x2 * *x - *a3 * *x;
-        return divide(x4, squareRoot(checked(real * real + imaginary * imaginary)));
-      });
+      mag = table.compute(2, [&] { return responseMagnitude(*x, *a1, *a2, *a3); });
     }
     if (known(x, mag, h)) {
-      disp = table.compute(3, [&] {
-        const double x2 = *x * *x;
-        const double stiffness = divide(x2, *h) - 1;
-        const double loss = *x / ql;
-        const double magnitude =
-            squareRoot(checked(stiffness * stiffness + divide(loss * loss, *h)));
-        return divide(checked(magnitude * *mag), checked(x2 * x2));
-      });
+      disp = table.compute(3, [&] { return relativeExcursion(*x, *mag, *h, ql); });
     }
     if (known(kx, disp)) {
-      vx = table.compute(4, [&] { return divide(divide(divide(X, *kx), *disp), 39.37f); });
+      vx = table.compute(
+          4, [&] { return excursionLimitedVoltage(entries.peakToPeakExcursion, *kx, *disp); });
     }
-    if (known(vmax, vx)) v = *vmax > *vx ? *vx : *vmax;
-    if (known(mag)) db = table.compute(6, [&] { return 20 * log10Checked(*mag); });
+    if (known(vmax, vx)) v = usableVoltage(*vmax, *vx);
+    if (known(mag)) db = table.compute(6, [&] { return relativeResponseDb(*mag); });
     if (known(mag, g, v)) {
-      spl = table.compute(7, [&] { return 20 * log10Checked(checked(*mag * *g * *v * 50000)); });
+      spl = table.compute(7, [&] { return soundPressureLevelDb(*mag, *g, *v); });
     }
-    if (known(v)) watts = table.compute(8, [&] { return divide(checked(*v * *v), re); });
+    if (known(v)) watts = table.compute(8, [&] { return maxPowerWatts(*v, re); });
 
-    printLine(program, formatMask(kFrequencyField, f) + field(kResponseField, db) +
-                           field(kPowerField, watts) + field(kSplField, spl));
+    printLine(program, formatMask(kFrequencyField, f) + formatFigure(kResponseField, db) +
+                           formatFigure(kPowerField, watts) + formatFigure(kSplField, spl));
   }
 
   printAt(program, 24, 23, "HIT ANY KEY TO RETURN TO MAIN MENU");

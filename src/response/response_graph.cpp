@@ -1,14 +1,13 @@
-#include <algorithm>
-#include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "core/checked_math.h"
 #include "core/number_format.h"
 #include "core/program.h"
 #include "core/prompts.h"
 #include "core/screen_modes.h"
-#include "response/response.h"
+#include "response/graph_layout.h"
 #include "response/screens.h"
 
 namespace sv {
@@ -31,27 +30,12 @@ std::optional<GraphScreen> graphScreenFor(const std::string& displayType) {
   return std::nullopt;
 }
 
-constexpr double kLeft = 150, kTop = 50, kRight = 850, kBottom = 550;
 constexpr std::uint16_t kDotted = 0xAAAA;
 constexpr std::uint16_t kDashed = 0xCCCC;
 
-// Logarithmic frequency axis: 20 Hz at 150, one decade over 700 units.
-double frequencyX(const Program& program, int frequency_hz) {
-  return std::nearbyint(150 + 700 * std::log10(1 + program.freqAxisFactor * (frequency_hz - 20)));
-}
-
-double levelY(double level_db) {
-  return 150 - 10 * level_db;
-}
-
-// A design figure rounded to two decimals in the plain format, then its unit.
-std::string figure(double value, const char* unit) {
-  return formatPlain(checked(roundDecimals(value, 2))) + unit;
-}
-
 void printFigureAt(Program& program, int row, double value, const char* unit) {
   step(program, [&] {
-    const std::string text = figure(value, unit);
+    const std::string text = graphFigureText(value, unit);
     printLineAt(program, row, 1, text);
   });
 }
@@ -65,16 +49,20 @@ void printMaskAt(Program& program, int row, int col, const char* mask, double va
   });
 }
 
+// Each line is a step of its own: on a screen that cannot draw, each one is reported.
+void drawLines(Program& program, const std::vector<GraphLine>& lines,
+               std::optional<std::uint16_t> pattern = {}) {
+  ScreenModel& screen = program.screen();
+  for (const GraphLine& l : lines) {
+    step(program, [&] { screen.line(l.x1, l.y1, l.x2, l.y2, pattern); });
+  }
+}
+
 void drawFrameAndGrid(Program& program) {
   ScreenModel& screen = program.screen();
-  step(program, [&] { screen.rectangle(kLeft, kTop, kRight, kBottom); });
-  for (int i = 1; i <= 9; ++i) {
-    const double x = std::nearbyint(150 + 700 * std::log10(i));
-    step(program, [&] { screen.line(x, kTop, x, kBottom, kDotted); });
-  }
-  for (double y = 150; y <= 550; y += 100) {
-    step(program, [&] { screen.line(kLeft, y, kRight, y, kDashed); });
-  }
+  step(program, [&] { screen.rectangle(kPlotLeft, kPlotTop, kPlotRight, kPlotBottom); });
+  drawLines(program, frequencyGridLines(), kDotted);
+  drawLines(program, levelGridLines(), kDashed);
 }
 
 void printAxisLabels(Program& program) {
@@ -86,20 +74,6 @@ void printAxisLabels(Program& program) {
   printLineAt(program, 14, 72, "-20");
   printLineAt(program, 18, 72, "-30");
   printLineAt(program, 22, 72, "-40");
-}
-
-// Joins the points of the computation's grid, 20 Hz to the last one.
-void drawCurve(Program& program) {
-  ScreenModel& screen = program.screen();
-  const int s = std::clamp<int>(program.settings.plotResolution, 1, 20);
-  const ResponseTable& db = program.responseDb;
-  for (int f = 20; f <= 200 - s; f += s) {
-    const double x1 = frequencyX(program, f);
-    const double y1 = levelY(db[static_cast<size_t>(f)]);
-    const double x2 = frequencyX(program, f + s);
-    const double y2 = levelY(db[static_cast<size_t>(f + s)]);
-    step(program, [&] { screen.line(x1, y1, x2, y2); });
-  }
 }
 
 void printFiguresBelow(Program& program) {
@@ -152,7 +126,8 @@ void showResponseGraph(Program& program) {
   drawFrameAndGrid(program);
   printAxisLabels(program);
   if (colour) step(program, [&] { setColors(program, settings.plotColor, screen.background()); });
-  drawCurve(program);
+  drawLines(program,
+            curveSegments(program.responseDb, settings.plotResolution, program.freqAxisFactor));
 
   if (settings.displayType == "VGA") {
     step(program, [&] { setColors(program, settings.graphColor, settings.graphBackground); });

@@ -5,7 +5,6 @@
 
 #include "design/screens.h"
 #include "fake_platform.h"
-#include "response/response.h"
 #include "response/screens.h"
 
 namespace sample {

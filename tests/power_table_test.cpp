@@ -1,0 +1,151 @@
+#include "power/power_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/program_error.h"
+
+namespace sv {
+namespace {
+
+// The error code a computation fails with; 0 when it does not fail.
+int codeOf(const auto& formula) {
+  try {
+    formula();
+  } catch (const ProgramError& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+// The reference driver (Fs 30, Qts 0.4, Vas 3) with the entries D 6.5, X 0.25,
+// P 100, Re 6, Qes 0.45, as typed (single precision).
+constexpr double kFs = 30;
+const double kQts = static_cast<double>(0.4f);
+constexpr double kVas = 3;
+constexpr double kRe = 6;
+const double kQes = static_cast<double>(0.45f);
+
+struct Line {
+  double responseDb, watts, splDb;
+};
+
+// One table line of a box model, step after step as the table computes it.
+Line tableLine(int f, double h, double alpha, double boxLoss) {
+  const double vmax = ratedVoltage(kRe, 100);
+  const double g = pressureFactor(kFs, kVas, kQes, kRe);
+  const double kx = excursionFactor(kVas, kFs, kQes, kRe, 6.5);
+  const double sh = tuningRoot(h);
+  const double a1 = coefficientA1(sh, boxLoss, kQts);
+  const double a2 = coefficientA2(h, alpha, boxLoss, kQts);
+  const double a3 = coefficientA3(sh, boxLoss, kQts);
+  const double x = normalizedFrequency(f, referenceFrequency(kFs, sh));
+  const double mag = responseMagnitude(x, a1, a2, a3);
+  const double disp = relativeExcursion(x, mag, h, boxLoss);
+  const double v = usableVoltage(vmax, excursionLimitedVoltage(0.25, kx, disp));
+  return {relativeResponseDb(mag), maxPowerWatts(v, kRe), soundPressureLevelDb(mag, g, v)};
+}
+
+Line portedLine(int f) {
+  return tableLine(f, tuningRatio(30, kFs), portedAlpha(kVas, 2), kPortedBoxLoss);
+}
+
+TEST(PowerTable, DriverConstants) {
+  EXPECT_EQ(ratedVoltage(kRe, 100), std::sqrt(600.0));
+  EXPECT_EQ(pressureFactor(kFs, kVas, kQes, kRe), std::sqrt(30.0 * 30 * 30 * 3 / kQes / 6) / 753);
+  EXPECT_EQ(excursionFactor(kVas, kFs, kQes, kRe, 6.5),
+            static_cast<double>(0.3535f) * std::sqrt(3.0 / 30 / kQes / 6) / (6.5 * 6.5));
+}
+
+TEST(PowerTable, ReferenceLinesOfAPortedDesign) {
+  struct Case {
+    int f;
+    double responseDb, watts, splDb;
+  };
+  const Case cases[] = {{20, -14.97, 10.0, 84.02},
+                        {30, -5.38, 100.0, 103.62},
+                        {40, -1.70, 59.8, 105.06},
+                        {100, 0.19, 100.0, 109.19},
+                        {200, 0.07, 100.0, 109.06}};
+  for (const Case& c : cases) {
+    const Line line = portedLine(c.f);
+    EXPECT_NEAR(line.responseDb, c.responseDb, 0.005) << c.f;
+    EXPECT_NEAR(line.watts, c.watts, 0.05) << c.f;
+    EXPECT_NEAR(line.splDb, c.splDb, 0.005) << c.f;
+  }
+  // Where the rated power is the limit the power is P exactly.
+  EXPECT_EQ(portedLine(100).watts, 100);
+}
+
+TEST(PowerTable, SealedPowerRisesToTheRatedPowerAndTheResponseApproachesZero) {
+  double previous = 0;
+  for (int f : powerTableFrequencies()) {
+    const Line line = tableLine(f, kClosedTuningRatio, 2, kClosedBoxLoss);
+    EXPECT_GE(line.watts, previous) << f;
+    previous = line.watts;
+  }
+  EXPECT_EQ(previous, 100);
+  EXPECT_LT(std::abs(tableLine(200, kClosedTuningRatio, 2, kClosedBoxLoss).responseDb), 0.5);
+}
+
+TEST(PowerTable, FrequenciesAndBoxModels) {
+  const std::vector<int> frequencies = powerTableFrequencies();
+  ASSERT_EQ(frequencies.size(), 19u);
+  EXPECT_EQ(frequencies.front(), 20);
+  EXPECT_EQ(frequencies[1], 30);
+  EXPECT_EQ(frequencies.back(), 200);
+  EXPECT_NEAR(kClosedTuningRatio, 9.99999974737875E-5, 1e-19);  // 0.0001 in single precision
+  EXPECT_NE(kClosedTuningRatio, 0.0001);
+  CurrentDesign d;
+  EXPECT_FALSE(modelledAsPorted(d));
+  for (const char* type : {kOptimalPorted, kNonOptimalPorted}) {
+    d.designType = type;
+    EXPECT_TRUE(modelledAsPorted(d)) << type;
+  }
+  d.designType = kSealed;
+  EXPECT_FALSE(modelledAsPorted(d));
+  EXPECT_EQ(usableVoltage(24.5, 10), 10);
+  EXPECT_EQ(usableVoltage(24.5, 30), 24.5);
+  EXPECT_EQ(usableVoltage(24.5, 24.5), 24.5);
+}
+
+TEST(PowerTable, FailuresAndTheirCodes) {
+  struct Case {
+    const char* what;
+    int code;
+    int actual;
+  };
+  const Case cases[] = {
+      {"Vmax, negative Re", 5, codeOf([] { ratedVoltage(-6, 100); })},
+      {"Vmax, too large", 6, codeOf([] { ratedVoltage(1e200, 1e200); })},
+      {"G, Qes 0", 11, codeOf([] { pressureFactor(30, 3, 0, 6); })},
+      {"G, Re 0", 11, codeOf([] { pressureFactor(30, 3, 0.45, 0); })},
+      {"G, negative Vas", 5, codeOf([] { pressureFactor(30, -3, 0.45, 6); })},
+      {"Kx, no Fs", 11, codeOf([] { excursionFactor(3, 0, 0.45, 6, 6.5); })},
+      {"Kx, no cone", 11, codeOf([] { excursionFactor(3, 30, 0.45, 6, 0); })},
+      {"h, no Fs", 11, codeOf([] { tuningRatio(30, 0); })},
+      {"alpha, no box", 11, codeOf([] { portedAlpha(3, 0); })},
+      {"sh, negative h", 5, codeOf([] { tuningRoot(-1); })},
+      {"a1, sh 0", 11, codeOf([] { coefficientA1(0, 7, 0.4); })},
+      {"a1, Qts 0", 11, codeOf([] { coefficientA1(1, 7, 0); })},
+      {"a2, h 0", 11, codeOf([] { coefficientA2(0, 1.5, 7, 0.4); })},
+      {"a3, sh 0", 11, codeOf([] { coefficientA3(0, 7, 0.4); })},
+      {"F0, too large", 6, codeOf([] { referenceFrequency(1e300, 1e300); })},
+      {"x, no F0", 11, codeOf([] { normalizedFrequency(20, 0); })},
+      {"mag, too large", 6, codeOf([] { responseMagnitude(1e100, 1, 1, 1); })},
+      {"disp, h 0", 11, codeOf([] { relativeExcursion(1, 1, 0, 7); })},
+      {"disp, x 0", 11, codeOf([] { relativeExcursion(0, 1, 1, 7); })},
+      {"Vx, Kx 0", 11, codeOf([] { excursionLimitedVoltage(0.25, 0, 1); })},
+      {"Vx, disp 0", 11, codeOf([] { excursionLimitedVoltage(0.25, 1, 0); })},
+      {"response, mag 0", 5, codeOf([] { relativeResponseDb(0); })},
+      {"SPL, V 0", 5, codeOf([] { soundPressureLevelDb(1, 1, 0); })},
+      {"power, Re 0", 11, codeOf([] { maxPowerWatts(24.5, 0); })},
+      {"a reference line", 0, codeOf([] { portedLine(20); })},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.actual, c.code) << c.what;
+}
+
+}  // namespace
+}  // namespace sv
