@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -230,6 +232,220 @@ TEST(CommandLine, ParamsAsTheScreenComputesThem) {
   std::vector<std::string> low = args;
   low.back() = "24";
   EXPECT_EQ(run(low).err, "sonavent: --box-resonance: \"24\" is out of range (25 to 999 hertz)\n");
+}
+
+// The design commands against the figures the design screens show for the same entries.
+TEST(CommandLine, DesignsAsTheirScreensComputeThem) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::pair<const char*, double>> figures;
+  };
+  const std::vector<std::string> driver = {"--qts", ".35", "--vas", "4", "--fs", "25"};
+  auto with = [&](std::vector<std::string> head, std::vector<std::string> tail) {
+    head.insert(head.end(), driver.begin(), driver.end());
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+  };
+  const Case cases[] = {
+      {with({"sealed"}, {"--qtc", ".707"}),
+       {{"volume_ft3", 1.299},
+        {"f3_hz", 50.508},
+        {"qtc", 0.707},
+        {"alpha", 3.080},
+        {"resonance_hz", 50.500}}},
+      {with({"sealed"}, {"--volume", "2"}),
+       {{"volume_ft3", 2},
+        {"alpha", 2.000},
+        {"system_resonance_hz", 43.301},
+        {"qtc", 0.606},
+        {"f3_hz", 51.664}}},
+      {with({"ported"}, {}),
+       {{"volume_ft3", 2.503}, {"tuning_hz", 28.766}, {"f3_hz", 30.437}, {"deviation_db", 0.061}}},
+      {with({"ported"}, {"--volume", "2"}),
+       {{"volume_ft3", 2}, {"f3_hz", 33.915}, {"tuning_hz", 30.993}, {"deviation_db", 0.646}}},
+      {with({"ported"}, {"--volume", "2", "--tuning", "30"}),
+       {{"volume_ft3", 2}, {"tuning_hz", 30}}},
+      // Litres for the volumes: 113.267 litres and 56.634 litres are 4 and 2 cubic feet.
+      {{"sealed", "--qts", ".35", "--vas", "113.267L", "--fs", "25", "--volume", "56.634L"},
+       {{"alpha", 2.000}, {"qtc", 0.606}, {"f3_hz", 51.664}, {"volume_l", 56.634}}},
+  };
+  for (const Case& c : cases) {
+    const json j = runJson(c.args);
+    for (const auto& [key, value] : c.figures) {
+      ASSERT_TRUE(j.contains(key)) << key;
+      EXPECT_NEAR(j[key].get<double>(), value, 0.0006) << c.args[0] << " " << key;
+    }
+  }
+}
+
+TEST(CommandLine, TheTextFormIsTheScreensRowsAndTheDesignTypeDecidesTheKeys) {
+  EXPECT_EQ(run({"sealed", "--name", "WOOFER", "--qts", ".35", "--vas", "4", "--fs", "25", "--qtc",
+                 ".707"})
+                .out,
+            "Driver name           = WOOFER\n"
+            "Design type           = sealed\n"
+            "Qts                   =   0.350\n"
+            "Vas                   =   4.000 cubic feet\n"
+            "Free air resonance    =  25.000 hertz\n"
+            "\n"
+            "Enclosure volume      =   1.299 cubic feet\n"
+            "System is down 3 dB   @  50.508 hertz\n"
+            "System Q (Qtc)        =   0.707 (typically between 0.577 AND 1.2)\n"
+            "Alpha                 =   3.080 (typically between 3.0 and 10)\n"
+            "Resonant frequency    =  50.500 hertz\n");
+  const std::vector<std::string> metric =
+      lines(run({"ported", "--qts", ".35", "--vas", "4", "--fs", "25", "--metric"}).out);
+  EXPECT_EQ(metric[2], "Vas                   =  113.267 liters");
+  EXPECT_EQ(metric[5], "Enclosure volume      =   70.886 liters");
+  EXPECT_EQ(metric[9], "Deviation from flat response   =  +0.06 dB");
+  EXPECT_EQ(run({"ported", "--qts", ".35", "--vas", "4", "--fs", "25", "--format", "csv"}).out,
+            "name,design_type,fs_hz,qts,vas_ft3,vas_l,volume_ft3,volume_l,tuning_hz,f3_hz,"
+            "deviation_db\n"
+            ",optimal ported,25,0.3499999940395355,4,113.26738739013672,2.50330940303565,"
+            "70.88582611083984,28.766298033986708,30.437065525450592,0.061433594673871994\n");
+}
+
+TEST(CommandLine, TheDriverFromAFileAsTheScreenTakesItsValuesAndOptionsOverridingThem) {
+  test::TempDir dir;
+  dir.write("WOOFER.DRI", "WOOFER 12\r\n 25 \r\n .35 \r\n 4 \r\n");
+  const json j = runJson({"sealed", "--driver", dir.file("WOOFER.DRI"), "--qtc", ".707"});
+  EXPECT_EQ(j["name"], "WOOFER 12");
+  EXPECT_EQ(j["qts"].get<double>(), static_cast<double>(0.35f));  // as the prompt offers it
+  EXPECT_NEAR(j["volume_ft3"].get<double>(), 1.299, 0.0005);
+  const json over = runJson({"sealed", "--driver", dir.file("WOOFER.DRI"), "--vas", "2", "--name",
+                             "OTHER", "--qtc", ".707"});
+  EXPECT_EQ(over["name"], "OTHER");
+  EXPECT_EQ(over["vas_ft3"], 2);
+  EXPECT_EQ(over["fs_hz"], 25);
+
+  struct Case {
+    const char* file;
+    const char* bytes;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"SHORT.DRI", "WOOFER\r\n 25 \r\n", 1,
+       "SHORT.DRI: AN ERROR HAS OCCURRED- THE ERROR CODE= 62"},
+      {"ZERO.DRI", "WOOFER\r\n 0 \r\n .35 \r\n 4 \r\n", 2,
+       "--fs: no value given and the driver file holds 0 (1 to 999 hertz)"},
+      {nullptr, nullptr, 1,
+       "MISSING.DRI: AN ERROR HAS OCCURRED- THE ERROR CODE= 53 DATA FILE(S) NOT FOUND"},
+  };
+  for (const Case& c : cases) {
+    if (c.file) dir.write(c.file, c.bytes);
+    const std::string name = dir.file(c.file ? c.file : "MISSING.DRI");
+    const Result r = run({"ported", "--driver", name});
+    EXPECT_EQ(r.status, c.status) << c.err;
+    EXPECT_EQ(r.out, "");
+    const std::string expected =
+        c.err.starts_with("--") ? "sonavent: " + c.err : "sonavent: " + dir.dir() + c.err;
+    EXPECT_EQ(r.err, expected + "\n");
+  }
+}
+
+TEST(CommandLine, DesignMisusesNameTheRangeOfTheScreensPrompt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      // The Qtc prompt asks from Qts + 0.01 on.
+      {{"sealed", "--qts", ".35", "--vas", "4", "--fs", "25", "--qtc", ".35"},
+       "sonavent: --qtc: \".35\" is out of range (0.36 to 5)"},
+      {{"sealed", "--qts", ".35", "--vas", "4", "--qtc", ".707"},
+       "sonavent: --fs: no value given (1 to 999 hertz)"},
+      {{"ported", "--qts", ".35", "--vas", "4", "--fs", "25", "--volume", "0.0009"},
+       "sonavent: --volume: \"0.0009\" is out of range (0.001 to 1000000 cubic feet, or litres "
+       "with L)"},
+      {{"ported", "--qts", ".35", "--vas", "4", "--fs", "25", "--volume", "0.005", "--tuning",
+        "30"},
+       "sonavent: --volume: \"0.005\" is out of range (0.01 to 1000000 cubic feet, or litres with "
+       "L)"},
+      {{"response", "sealed", "--qts", ".35", "--vas", "4", "--fs", "25", "--resolution", "2.5"},
+       "sonavent: --resolution: \"2.5\" is not a whole number (1 to 20)"},
+      {{"power", "sealed", "--qts", ".35", "--vas", "4", "--fs", "25", "--cone-diameter", "6.5",
+        "--excursion", "7", "--max-power", "100", "--re", "6", "--qes", ".45"},
+       "sonavent: --excursion: \"7\" is out of range (0.01 to 6 inches, or centimetres with cm)"},
+  };
+  for (const Case& c : cases) {
+    const Result r = run(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.message + "\n");
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"ported", "--qts", ".35", "--vas", "4", "--fs", "25", "--tuning",
+                                 "30"},
+        {"sealed", "--qts", ".35", "--vas", "4", "--fs", "25", "--qtc", ".7", "--volume", "2"},
+        {"response", "--qts", ".35"}}) {
+    const Result r = run(args);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+TEST(CommandLine, AFailedDesignStepIsReportedAndTheFiguresComputedAreStillWritten) {
+  // Qts 0.9 with the Qtc of 0.9 that the screen offers: the volume divides by zero.
+  const Result r = run({"sealed", "--qts", ".9", "--vas", "4", "--fs", "25", "--format", "json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "sonavent sealed: enclosure volume: AN ERROR HAS OCCURRED- THE ERROR CODE= 11 "
+            "DIVISION BY ZERO ERROR!\n");
+  const json j = json::parse(r.out);
+  EXPECT_TRUE(j["volume_ft3"].is_null());
+  EXPECT_TRUE(j["alpha"].is_null());
+  EXPECT_NEAR(j["qtc"].get<double>(), 0.9, 1e-6);
+  EXPECT_NEAR(j["resonance_hz"].get<double>(), 25, 1e-4);
+  const std::vector<std::string> text =
+      lines(run({"sealed", "--qts", ".9", "--vas", "4", "--fs", "25"}).out);
+  EXPECT_EQ(text[5], "Enclosure volume      =         cubic feet");
+}
+
+TEST(CommandLine, TheResponseTableIsWhatTheGraphPlots) {
+  const json j = runJson({"response", "ported", "--fs", "30", "--qts", ".4", "--vas", "3",
+                          "--volume", "2", "--tuning", "30"});
+  ASSERT_EQ(j["response"].size(), 91u);
+  std::map<int, double> level;
+  for (const json& p : j["response"]) level[p["hz"].get<int>()] = p["db"].get<double>();
+  EXPECT_NEAR(level[20], -14.9692, 5e-5);
+  EXPECT_NEAR(level[30], -5.3769, 5e-5);
+  EXPECT_NEAR(level[60], 0.0355, 5e-5);
+  EXPECT_NEAR(level[200], 0.0654, 5e-5);
+  const json coarse = runJson({"response", "sealed", "--fs", "25", "--qts", ".35", "--vas", "4",
+                               "--qtc", ".707", "--resolution", "7"});
+  ASSERT_EQ(coarse["response"].size(), 26u);
+  EXPECT_EQ(coarse["response"].back()["hz"], 195);
+  const std::string csv = run({"response", "sealed", "--fs", "25", "--qts", ".35", "--vas", "4",
+                               "--qtc", ".707", "--resolution", "20", "--format", "csv"})
+                              .out;
+  EXPECT_EQ(lines(csv).size(), 11u);
+  EXPECT_EQ(lines(csv)[0], "hz,db");
+  EXPECT_TRUE(lines(csv)[10].starts_with("200,-0.0")) << csv;
+}
+
+TEST(CommandLine, ThePowerTableAsTheScreenPrintsIt) {
+  const std::vector<std::string> args = {
+      "power",       "ported", "--fs",     "30", "--qts",           ".4",  "--vas",       "3",
+      "--volume",    "2",      "--tuning", "30", "--cone-diameter", "6.5", "--excursion", ".25",
+      "--max-power", "100",    "--re",     "6",  "--qes",           ".45"};
+  const std::vector<std::string> text = lines(run(args).out);
+  const std::vector<std::string> expected = {
+      "    FREQ                RESPONSE (dB)       MAX PWR.(RMS)       SPL (dB)",
+      "     20                    -14.97               10.0              84.02",
+      "     30                     -5.38              100.0             103.62",
+      "     40                     -1.70               59.8             105.06"};
+  const auto head = std::find(text.begin(), text.end(), expected[0]);
+  ASSERT_NE(head, text.end());
+  EXPECT_EQ(std::vector<std::string>(head, head + 4), expected);
+  EXPECT_EQ(text.back(), "    200                      0.07              100.0             109.06");
+  // Centimetres for the lengths: 16.51 cm is the 6.5 inches.
+  std::vector<std::string> metric = args;
+  metric[13] = "16.51cm";
+  EXPECT_EQ(lines(run(metric).out), text);
+  const json j = runJson(args);
+  ASSERT_EQ(j["power"].size(), 19u);
+  EXPECT_NEAR(j["power"][10]["spl_db"].get<double>(), 109.15, 0.005);
 }
 
 }  // namespace
