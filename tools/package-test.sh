@@ -17,7 +17,7 @@ fi
 cmake --build "$build" -j"$(nproc)" --target sonavent >"$build/package-build.log" 2>&1 ||
   { cat "$build/package-build.log" >&2; exit 1; }
 rm -f "$build"/sonavent_*.deb
-(cd "$build" && cpack -G DEB >/dev/null)
+(cd "$build" && cpack -G DEB >package-cpack.log 2>&1) || { cat "$build/package-cpack.log" >&2; exit 1; }
 deb=$(ls "$build"/sonavent_*.deb)
 echo "== $deb"
 dpkg-deb --info "$deb" | grep -E "Package|Version|Depends|Installed-Size"
