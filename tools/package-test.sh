@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package, installs it, checks that `sonavent` runs and that
+# Checks `cmake --install`, then builds the Debian package, installs it, checks that `sonavent` runs and that
 # `man sonavent` shows its page, removes it again and checks that none of its
 # files is left. Needs root (dpkg). The package is made in the build folder of
 # tools/test.sh (the program is stripped on the way), so after the tests it costs
@@ -16,6 +16,15 @@ fi
 [[ -f $build/CMakeCache.txt ]] || cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target sonavent >"$build/package-build.log" 2>&1 ||
   { cat "$build/package-build.log" >&2; exit 1; }
+# cmake --install: the program and its manual page under the prefix.
+prefix=$(mktemp -d)
+cmake --install "$build" --prefix "$prefix" >/dev/null
+[[ -x $prefix/bin/sonavent && -f $prefix/share/man/man1/sonavent.1 ]] ||
+  { echo "package-test: cmake --install put: $(cd "$prefix" && find . -type f)" >&2; exit 1; }
+MANPATH=$prefix/share/man man -w sonavent | grep -q "^$prefix" ||
+  { echo "package-test: man does not find the installed page" >&2; exit 1; }
+rm -rf "$prefix"
+
 rm -f "$build"/sonavent_*.deb
 (cd "$build" && cpack -G DEB >package-cpack.log 2>&1) || { cat "$build/package-cpack.log" >&2; exit 1; }
 deb=$(ls "$build"/sonavent_*.deb)
