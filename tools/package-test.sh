@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Checks `cmake --install`, then builds the Debian package, installs it, checks that `sonavent` runs and that
-# `man sonavent` shows its page, removes it again and checks that none of its
-# files is left. Needs root (dpkg). The package is made in the build folder of
+# Checks that `cmake --install` puts the program and its manual page under a
+# prefix; builds the Debian package, installs it, checks that `sonavent` runs and
+# that `man sonavent` shows its page, removes it again and checks that none of
+# its files is left. Needs root (dpkg). The package is made in the build folder of
 # tools/test.sh (the program is stripped on the way), so after the tests it costs
 # seconds. Usage: tools/package-test.sh [BUILD_DIR]
 set -euo pipefail

@@ -34,7 +34,7 @@ void addOutputOptions(CLI::App& command, OutputOptions& options) {
 CLI::Option* addNumber(CLI::App& command, const std::string& name, std::string& text,
                        const std::string& help) {
   // A missing value reaches the command, which names the range it wants.
-  return command.add_option(name, text, help)->expected(0, 1);
+  return command.add_option(name, text, help)->expected(0, 1)->type_name("NUMBER");
 }
 
 int finish(Context& context, const std::string& command, const Output& output,
