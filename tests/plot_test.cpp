@@ -195,6 +195,26 @@ TEST_F(Plot, AFileThatCannotBeWrittenIsStatus1AndNothingIsLeft) {
   EXPECT_TRUE(dir.names().empty());
 }
 
+TEST_F(Plot, AFullDiskIsStatus1AndNeitherTheFileNorAPartOfItIsLeft) {
+  std::vector<std::string> args = kSealedExample;
+  args.insert(args.end(), {"-o", "graph.png"});
+  std::string err;
+  {
+    const test::FileSizeLimit limit(100);  // a PNG of the graph takes some kilobytes
+    EXPECT_EQ(run(args, &err), 1);
+  }
+  EXPECT_EQ(err, "sonavent: graph.png: AN ERROR HAS OCCURRED- THE ERROR CODE= 61 DISK IS FULL!\n");
+  EXPECT_EQ(dir.names(), "");
+  // An earlier graph stays as it was.
+  dir.write("graph.png", "old");
+  {
+    const test::FileSizeLimit limit(100);
+    EXPECT_EQ(run(args, &err), 1);
+  }
+  EXPECT_EQ(dir.names(), "graph.png");
+  EXPECT_EQ(read("graph.png"), "old");
+}
+
 TEST_F(Plot, WithoutAFileOrATerminalItSaysSo) {
   std::string err;
   EXPECT_EQ(run(kSealedExample, &err), 2);
