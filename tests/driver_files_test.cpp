@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "child_memory.h"
 #include "core/records.h"
 #include "driver/driver_file_format.h"
 #include "driver/screens.h"
@@ -384,6 +386,21 @@ TEST(DriverFileFailures, MissingFileOnLoadReports53Then52AndKeepsTheRecord) {
   EXPECT_EQ(h.program.driver.vas, 3);
 }
 
+TEST(DriverFileFailures, RunningOutOfMemoryOnLoadReports7Then52AndKeepsTheRecord) {
+  Harness h;
+  h.fake.files.files["BIG.DRI"] = kWoofer12File;
+  h.fake.files.onRead = [](const std::string&) { throw std::bad_alloc(); };
+  h.program.driver = record("KEPT", 1, 2, 3);
+  h.keys().typeLine("BIG");
+  loadDriverFile(h.program);
+  const ScreenModel& s = h.screen();
+  EXPECT_ROW(s, 13, codeLine(7));
+  EXPECT_ROW(s, 14, codeLine(52));
+  EXPECT_ROW(s, 15, "");
+  EXPECT_EQ(reportCount(h.fake.sound), 2);
+  EXPECT_EQ(h.program.driver.name, "KEPT");
+}
+
 TEST(DriverFileFailures, AnEmptyDirectoryReports53BeforeThePromptAndSavingWorks) {
   Harness h;
   h.program.driver = record("W", 1, 2, 3);
@@ -580,6 +597,78 @@ TEST(DriverFilesOnHost, ADriveEntryStandsForTheWorkingDirectory) {
   EXPECT_EQ(drive_listings, 1);
   EXPECT_EQ(t.program.driver.name, "WOOFER 12");
   EXPECT_EQ(reportCount(t.h.fake.sound), 0);
+}
+
+// The host names files in UTF-8, the program in its code page: "ünïcödé" is
+// listed and typed as the code page's letters, and a new name is written as UTF-8.
+TEST(DriverFilesOnHost, AUtf8NameIsListedLoadedAndSaved) {
+  const std::string typed =
+      "\x81n\x8b"
+      "c\x94"
+      "d\x82";  // as the keyboard gives them
+  HostHarness t;
+  t.dir.write(
+      "\xc3\xbcn\xc3\xaf"
+      "c\xc3\xb6"
+      "d\xc3\xa9.DRI",
+      kWoofer12File);
+  t.dir.write("\xe6\x97\xa5\xe6\x9c\xac.DRI", "OTHER\r\n 1 \r\n 2 \r\n 3 \r\n");
+  t.h.keys().onWait = [&] { EXPECT_ROW(t.h.screen(), 6, "??      .DRI      " + typed + " .DRI"); };
+  t.h.keys().typeLine(typed);
+  loadDriverFile(t.program);
+  EXPECT_EQ(t.program.driver.name, "WOOFER 12");
+  EXPECT_EQ(reportCount(t.h.fake.sound), 0);
+
+  t.h.keys().onWait = nullptr;
+  t.h.keys().typeLine(
+      "\xa4"
+      "ame");
+  saveDriverFile(t.program);
+  EXPECT_EQ(t.dir.read("\xc3\xb1"
+                       "ame.DRI"),
+            kWoofer12File);
+  EXPECT_EQ(reportCount(t.h.fake.sound), 0);
+
+  // The stand-in of a name the code page cannot show opens nothing.
+  t.program.driver = record("KEPT", 1, 2, 3);
+  t.h.keys().typeLine("??");
+  loadDriverFile(t.program);
+  EXPECT_ROW(t.h.screen(), 13, codeLine(64));
+  EXPECT_ROW(t.h.screen(), 14, codeLine(52));
+  EXPECT_EQ(t.program.driver.name, "KEPT");
+  EXPECT_EQ(reportCount(t.h.fake.sound), 2);
+}
+
+// A file of 3 GB, made sparse so the test costs no disk: only its start is read,
+// in a few megabytes at most.
+TEST(DriverFilesOnHost, AHugeFileIsReadInBoundedMemory) {
+  struct Case {
+    const char* what;
+    std::string start;
+    std::string name;
+    double vas;
+    int reports;
+  };
+  const Case cases[] = {
+      {"four lines, then zero bytes", kWoofer12File, "WOOFER 12", 4, 0},
+      {"zero bytes only: a name that runs to the end", "",
+       std::string(kDriverFileUsableBytes, '\0'), 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostHarness t;
+    t.dir.write("HUGE.DRI", c.start);
+    std::filesystem::resize_file(t.dir.file("HUGE.DRI"), 3ull << 30);
+    t.program.driver = record("OLD", 1, 2, 3);
+    const test::ChildRun run = test::runInChild([&] {
+      t.h.keys().typeLine("HUGE");
+      loadDriverFile(t.program);
+      return t.program.driver.name == c.name && t.program.driver.vas == c.vas &&
+             reportCount(t.h.fake.sound) == c.reports;
+    });
+    EXPECT_TRUE(run.ok);
+    EXPECT_LT(run.grown_kb, 16 * 1024);
+  }
 }
 
 }  // namespace

@@ -74,6 +74,22 @@ TEST(Step, SilentModeReportsNothing) {
   EXPECT_TRUE(h.fake.clock.pauses.empty());
 }
 
+TEST(Step, RunningOutOfMemoryIsCode7AndTheNextStepRuns) {
+  Harness h;
+  bool next = false;
+  h.screen().locate(5, 1);
+  step(h.program, [&] { throw std::bad_alloc(); });
+  step(h.program, [&] { next = true; });
+  EXPECT_TRUE(next);
+  EXPECT_EQ(test::reportCount(h.fake.sound), 1);
+  EXPECT_ROW(h.screen(), 5, "AN ERROR HAS OCCURRED- THE ERROR CODE= 7");
+  EXPECT_ROW(h.screen(), 6, "");
+
+  h.program.errorMode = ErrorMode::Silent;
+  step(h.program, [&] { throw std::bad_alloc(); });
+  EXPECT_EQ(test::reportCount(h.fake.sound), 1);
+}
+
 TEST(CheckedMath, CodesOfTheOldRuntime) {
   auto code = [](auto f) {
     try {

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "error_code.h"
@@ -16,6 +18,9 @@ namespace {
 
 using test::codeOf;
 using test::TempDir;
+
+// More than any file of these tests holds.
+constexpr std::size_t kLimit = 1 << 20;
 
 // Runs the body in another working directory and goes back.
 void inDirectory(const std::string& dir, const auto& body) {
@@ -79,19 +84,32 @@ TEST(PosixFilesRead, TheWholeFileAsBytes) {
   const std::string bytes = std::string("A\r\n\0\x1a\xff", 6) + std::string(20000, 'x');
   t.write("W.DRI", bytes);
   PosixFiles files;
-  EXPECT_EQ(files.readFile(t.file("W.DRI")), bytes);
+  EXPECT_EQ(files.readFile(t.file("W.DRI"), kLimit), bytes);
   t.write("EMPTY.DRI", "");
-  EXPECT_EQ(files.readFile(t.file("EMPTY.DRI")), "");
+  EXPECT_EQ(files.readFile(t.file("EMPTY.DRI"), kLimit), "");
+}
+
+TEST(PosixFilesRead, NoMoreThanTheBytesAskedFor) {
+  TempDir t;
+  t.write("W.DRI", "ABCDEFGHIJ");
+  PosixFiles files;
+  EXPECT_EQ(files.readFile(t.file("W.DRI"), 4), "ABCD");
+  EXPECT_EQ(files.readFile(t.file("W.DRI"), 10), "ABCDEFGHIJ");
+  EXPECT_EQ(files.readFile(t.file("W.DRI"), 0), "");
+  // A size that no chunk of the reader divides evenly.
+  const std::string big(20011, 'x');
+  t.write("BIG.DRI", big);
+  EXPECT_EQ(files.readFile(t.file("BIG.DRI"), 20000), big.substr(0, 20000));
 }
 
 TEST(PosixFilesRead, ANameDifferingOnlyInCaseIsFoundWhenNoneMatchesExactly) {
   TempDir t;
   t.write("WOOFER.DRI", "upper");
   PosixFiles files;
-  EXPECT_EQ(files.readFile(t.file("woofer.DRI")), "upper");
+  EXPECT_EQ(files.readFile(t.file("woofer.DRI"), kLimit), "upper");
   t.write("woofer.DRI", "exact");
-  EXPECT_EQ(files.readFile(t.file("woofer.DRI")), "exact");
-  EXPECT_EQ(files.readFile(t.file("Woofer.dri")), "upper");  // the first in byte order
+  EXPECT_EQ(files.readFile(t.file("woofer.DRI"), kLimit), "exact");
+  EXPECT_EQ(files.readFile(t.file("Woofer.dri"), kLimit), "upper");  // the first in byte order
 }
 
 TEST(PosixFilesRead, FailuresGiveTheProgramsCodes) {
@@ -99,19 +117,19 @@ TEST(PosixFilesRead, FailuresGiveTheProgramsCodes) {
   t.write("FILE.TXT", "x");
   std::filesystem::create_directory(t.file("SUB.DRI"));
   PosixFiles files;
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("NONE.DRI")); }), 53);
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("gone/NONE.DRI")); }), 76);
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("FILE.TXT/NONE.DRI")); }), 76);
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("SUB.DRI")); }), 75);
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file(std::string(300, 'N') + ".DRI")); }), 64);
-  EXPECT_EQ(codeOf([&] { files.readFile(std::string("A\0B.DRI", 7)); }), 64);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("NONE.DRI"), kLimit); }), 53);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("gone/NONE.DRI"), kLimit); }), 76);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("FILE.TXT/NONE.DRI"), kLimit); }), 76);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("SUB.DRI"), kLimit); }), 75);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file(std::string(300, 'N') + ".DRI"), kLimit); }), 64);
+  EXPECT_EQ(codeOf([&] { files.readFile(std::string("A\0B.DRI", 7), kLimit); }), 64);
 }
 
 TEST(PosixFilesRead, AFifoIsNotWaitedFor) {
   TempDir t;
   ASSERT_EQ(::mkfifo(t.file("PIPE.DRI").c_str(), 0600), 0);
   PosixFiles files;
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("PIPE.DRI")); }), 75);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("PIPE.DRI"), kLimit); }), 75);
 }
 
 TEST(PosixFilesRead, APathWithADriveIsReadInTheWorkingDirectory) {
@@ -119,8 +137,8 @@ TEST(PosixFilesRead, APathWithADriveIsReadInTheWorkingDirectory) {
   t.write("HERE.DRI", "here");
   PosixFiles files;
   inDirectory(t.file(""), [&] {
-    EXPECT_EQ(files.readFile("C:HERE.DRI"), "here");
-    EXPECT_EQ(files.readFile("here.dri"), "here");
+    EXPECT_EQ(files.readFile("C:HERE.DRI", kLimit), "here");
+    EXPECT_EQ(files.readFile("here.dri", kLimit), "here");
   });
 }
 
@@ -130,7 +148,7 @@ TEST(PosixFilesRead, AProtectedFileIsPermissionDenied) {
   t.write("W.DRI", "x");
   ::chmod(t.file("W.DRI").c_str(), 0);
   PosixFiles files;
-  EXPECT_EQ(codeOf([&] { files.readFile(t.file("W.DRI")); }), 70);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.file("W.DRI"), kLimit); }), 70);
 }
 
 TEST(PosixFilesReplace, CommitPutsTheNewContentInPlaceCompletely) {
@@ -286,6 +304,106 @@ TEST(PosixFilesList, AnEmptyDirectoryHasNoEntriesAMissingOneIsPathNotFound) {
   EXPECT_TRUE(files.list(t.dir(), "*.DRI").empty());
   EXPECT_EQ(codeOf([&] { files.list(t.dir() + "gone/", "*.DRI"); }), 76);
   EXPECT_EQ(codeOf([&] { files.list(t.dir() + "FILE.TXT/", "*.DRI"); }), 76);
+}
+
+// ---- Names: code page 437 in the program, UTF-8 on the host ----
+
+// "ünïcödé" in the program's code page and in UTF-8.
+const std::string kUnicodeCp437 =
+    "\x81n\x8b"
+    "c\x94"
+    "d\x82";
+const std::string kUnicodeUtf8 =
+    "\xc3\xbcn\xc3\xaf"
+    "c\xc3\xb6"
+    "d\xc3\xa9";
+
+TEST(FileNames, HostNamesInTheProgramsCodePage) {
+  struct Case {
+    const char* what;
+    std::string host;
+    std::optional<std::string> program;
+    std::string listed;
+  };
+  const Case cases[] = {
+      {"ASCII as it is", "WOOFER.DRI", "WOOFER.DRI", "WOOFER.DRI"},
+      {"letters of the code page", kUnicodeUtf8 + ".DRI", kUnicodeCp437 + ".DRI",
+       kUnicodeCp437 + ".DRI"},
+      {"box drawing and the micro sign", "\xe2\x94\x9c\xc2\xb5", "\xc3\xe6", "\xc3\xe6"},
+      {"control bytes as they are", "a\x01\x7f", "a\x01\x7f", "a\x01\x7f"},
+      {"characters the code page lacks", "\xe6\x97\xa5\xe6\x9c\xac.DRI", std::nullopt, "??.DRI"},
+      {"Greek mu is not the micro sign", "\xce\xbc.DRI", std::nullopt, "?.DRI"},
+      {"a glyph of the control range", "\xe2\x98\xba", std::nullopt, "?"},
+      {"bytes that are no UTF-8", "x\xff\xfe.DRI", std::nullopt, "x??.DRI"},
+      {"a sequence cut short", "x\xc3", std::nullopt, "x?"},
+      {"an overlong slash", "\xc0\xaf", std::nullopt, "??"},
+      {"a surrogate", "\xed\xa0\x80", std::nullopt, "???"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(programName(c.host), c.program);
+    EXPECT_EQ(listedName(c.host), c.listed);
+    if (c.program) {
+      EXPECT_EQ(hostName(*c.program), c.host);
+    }
+  }
+}
+
+TEST(FileNames, EveryProgramByteHasAHostFormThatComesBack) {
+  for (int b = 1; b < 256; ++b) {
+    const std::string program(1, static_cast<char>(b));
+    EXPECT_EQ(programName(hostName(program)), program) << b;
+  }
+  EXPECT_EQ(hostName("\xa4"
+                     "ame.DRI"),
+            "\xc3\xb1"
+            "ame.DRI");
+}
+
+TEST(PosixFilesNames, AUtf8NameIsListedReadAndWrittenInTheCodePage) {
+  TempDir t;
+  t.write(kUnicodeUtf8 + ".DRI", "unicode");
+  t.write("\xe6\x97\xa5.DRI", "cjk");
+  t.write("x\xff.dri", "latin-1");
+  PosixFiles files;
+  std::string shown;
+  for (const DirEntry& e : files.list(t.dir(), "*.DRI")) shown += e.name + " ";
+  EXPECT_EQ(shown, "?.DRI x?.dri " + kUnicodeCp437 + ".DRI ");
+  EXPECT_EQ(files.readFile(t.dir() + kUnicodeCp437 + ".DRI", kLimit), "unicode");
+  // The case of ASCII letters still does not count.
+  EXPECT_EQ(files.readFile(t.dir() + kUnicodeCp437 + ".dri", kLimit), "unicode");
+
+  auto writer = files.replaceFile(t.dir() +
+                                  "\xa4"
+                                  "ame.DRI");
+  writer->write("new");
+  writer->commit();
+  EXPECT_EQ(t.read("\xc3\xb1"
+                   "ame.DRI"),
+            "new");
+  EXPECT_FALSE(
+      t.exists("\xa4"
+               "ame.DRI"));
+}
+
+TEST(PosixFilesNames, AListedStandInOpensNoOtherFile) {
+  TempDir t;
+  t.write("\xe6\x97\xa5.DRI", "cjk");
+  t.write("?.DRI", "question mark");
+  std::filesystem::create_directory(t.file("\xe6\x9c\xac.DRI"));
+  PosixFiles files;
+  std::vector<std::string> shown;
+  for (const DirEntry& e : files.list(t.dir(), "*.DRI"))
+    shown.push_back(e.name + (e.directory ? "/" : ""));
+  std::sort(shown.begin(), shown.end());  // equal names come in the host's order
+  EXPECT_EQ(shown, (std::vector<std::string>{"?.DRI", "?.DRI", "?.DRI/"}));
+  // A wildcard is in no DOS file name: the stand-in is refused, whatever exists.
+  EXPECT_EQ(codeOf([&] { files.readFile(t.dir() + "?.DRI", kLimit); }), 64);
+  EXPECT_EQ(codeOf([&] { files.readFile(t.dir() + "*.DRI", kLimit); }), 64);
+  EXPECT_EQ(codeOf([&] { files.replaceFile(t.dir() + "?.DRI"); }), 64);
+  EXPECT_EQ(codeOf([&] { files.list(t.dir() + "?.DRI/", "*.DRI"); }), 64);
+  EXPECT_EQ(codeOf([&] { files.freeBytes(t.dir() + "?.DRI/"); }), 64);
+  EXPECT_EQ(t.read("?.DRI"), "question mark");
 }
 
 TEST(PosixFilesFree, TheFreeSpaceOfTheDisk) {

@@ -4,21 +4,13 @@
 
 #include <cmath>
 
-#include "platform/program_error.h"
+#include "error_code.h"
 #include "response/response_table.h"
 
 namespace sv {
 namespace {
 
-// The error code a computation fails with; 0 when it does not fail.
-int codeOf(const auto& formula) {
-  try {
-    formula();
-  } catch (const ProgramError& e) {
-    return e.code;
-  }
-  return 0;
-}
+using test::codeOf;
 
 // Qts 0.35, Vas 4, Fs 25 as typed, that is in single precision.
 const double kQts = static_cast<double>(0.35f);

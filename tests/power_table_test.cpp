@@ -5,20 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/program_error.h"
+#include "error_code.h"
 
 namespace sv {
 namespace {
 
-// The error code a computation fails with; 0 when it does not fail.
-int codeOf(const auto& formula) {
-  try {
-    formula();
-  } catch (const ProgramError& e) {
-    return e.code;
-  }
-  return 0;
-}
+using test::codeOf;
 
 // The reference driver (Fs 30, Qts 0.4, Vas 3) with the entries D 6.5, X 0.25,
 // P 100, Re 6, Qes 0.45, as typed (single precision).

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/program_error.h"
+#include "error_code.h"
 
 namespace sv {
 namespace {
@@ -14,16 +14,7 @@ double round4(double v) {
   return std::round(v * 10000) / 10000;
 }
 
-// The error code a computation fails with; 0 when it does not fail.
-template <class Formula>
-int codeOf(Formula&& formula) {
-  try {
-    formula();
-  } catch (const ProgramError& e) {
-    return e.code;
-  }
-  return 0;
-}
+using test::codeOf;
 
 VentedCoefficients coefficients(double fs, double qts, double vas, double vb, double fb) {
   const double a = ventedCoefficientA(fb, fs);

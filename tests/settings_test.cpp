@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/menus.h"
+#include "child_memory.h"
 #include "core/settings_file.h"
 #include "fake_platform.h"
+#include "platform/files_posix.h"
+#include "temp_dir.h"
 
 namespace sv {
 namespace {
@@ -164,6 +168,54 @@ TEST(LoadSettings, AMissingFileChangesNothingAndReportsNothing) {
   EXPECT_FALSE(h.screen().modeEverSet());
   EXPECT_EQ(h.program.errorCode, 0);
   EXPECT_EQ(h.program.errorMode, ErrorMode::Report);
+}
+
+TEST(LoadSettings, RunningOutOfMemoryIsSilentToo) {
+  Harness h;
+  resetToStart(h);
+  h.fake.files.files[kFile] = "\"VGA\"\r\n9\r\n2\r\n";
+  h.fake.files.onRead = [](const std::string&) { throw std::bad_alloc(); };
+  loadSettings(h.program);
+  expectFields(h.program.settings, kStartValues);
+  EXPECT_TRUE(h.fake.sound.notes.empty());
+  EXPECT_TRUE(h.fake.clock.pauses.empty());
+  EXPECT_EQ(h.program.errorCode, 0);
+  EXPECT_EQ(h.program.errorMode, ErrorMode::Report);
+}
+
+// 3 GB, sparse: the start is read, in a few megabytes at most, and nothing is reported.
+TEST(LoadSettings, AHugeFileIsReadInBoundedMemory) {
+  test::TempDir dir;
+  dir.write(kFile, "\"EGA\"\r\n10\r\n2\r\n11\r\n3\r\n12\r\n5\r\n\"P\"\r\n");
+  std::filesystem::resize_file(dir.file(kFile), 3ull << 30);
+  dir.write("ZEROS.SCR", "");
+  std::filesystem::resize_file(dir.file("ZEROS.SCR"), 3ull << 30);
+  Harness h;
+  resetToStart(h);
+  PosixFiles files;
+  Platform platform{h.fake.screen,  h.fake.display, h.fake.keyboard, h.fake.clock, h.fake.sound,
+                    h.fake.printer, files,          h.fake.shell,    h.fake.probe};
+  Program program{platform};
+  program.settings = h.program.settings;
+  const auto saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir.file(""));
+  const test::ChildRun run = test::runInChild([&] {
+    loadSettings(program);
+    const Fields f = fieldsOf(program.settings);
+    const bool read = f.displayType == "EGA" && f.plotResolution == 5 && f.driverPath == "P";
+    // A file of zero bytes only is one text field that runs to the end.
+    std::filesystem::rename(kFile, "EGA.SCR");
+    std::filesystem::rename("ZEROS.SCR", kFile);
+    program.settings = Settings{};
+    loadSettings(program);
+    const bool zeros =
+        program.settings.displayType == std::string(kSettingsFileUsableBytes, '\0') &&
+        program.settings.textColor == 0;
+    return read && zeros && h.fake.sound.notes.empty() && h.fake.clock.pauses.empty();
+  });
+  std::filesystem::current_path(saved);
+  EXPECT_TRUE(run.ok);
+  EXPECT_LT(run.grown_kb, 16 * 1024);
 }
 
 TEST(LoadSettings, ReportsAgainAfterASilentFailure) {

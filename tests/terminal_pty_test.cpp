@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "platform/real_platform.h"
@@ -34,21 +38,66 @@ struct PtyRun {
 // process id; returns bytes to type.
 using Peer = std::function<std::string(const std::string& output, pid_t program)>;
 
-PtyRun runOnPty(const std::function<void(Platform&, int report_fd)>& body, const Peer& peer) {
+struct PtyOptions {
+  int cols = 80;
+  int rows = 25;
+  // The program runs as a job of a shell: in a process group of its own that
+  // has the terminal, under a parent that reports its stops and continues it.
+  bool as_job = false;
+  // Started with SIGTSTP ignored, as without job control.
+  bool stop_ignored = false;
+};
+
+// The shell's part for a job: waits for the program, and when it stops, reports
+// the terminal's state ("stopped cooked;" or "stopped raw;") and continues it.
+[[noreturn]] void runAsJob(const std::function<void()>& program, int report_fd) {
+  const pid_t job = ::fork();
+  if (job == 0) {
+    ::setpgid(0, 0);
+    ::signal(SIGTTOU, SIG_IGN);  // taking the terminal from the background
+    ::tcsetpgrp(STDIN_FILENO, ::getpgrp());
+    ::signal(SIGTTOU, SIG_DFL);
+    program();
+    ::_exit(0);
+  }
+  ::setpgid(job, job);
+  for (;;) {
+    int status = 0;
+    if (::waitpid(job, &status, WUNTRACED) < 0) ::_exit(4);
+    if (WIFSTOPPED(status)) {
+      termios t{};
+      ::tcgetattr(STDIN_FILENO, &t);
+      const std::string state = (t.c_lflag & ICANON) && (t.c_lflag & ECHO) ? "cooked" : "raw";
+      const std::string line = "stopped " + state + ";";
+      [[maybe_unused]] ssize_t w = ::write(report_fd, line.data(), line.size());
+      ::kill(-job, SIGCONT);
+      continue;
+    }
+    ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+  }
+}
+
+PtyRun runOnPty(const std::function<void(Platform&, int report_fd)>& body, const Peer& peer,
+                const PtyOptions& options = {}) {
   int report[2];
   EXPECT_EQ(::pipe(report), 0);
   int master = -1;
   winsize size{};
-  size.ws_row = 25;
-  size.ws_col = 80;
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.cols);
   const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
   if (pid == 0) {
     ::close(report[0]);
-    std::string error;
-    auto machine = RealPlatform::open(error);
-    if (!machine) ::_exit(3);
-    body(machine->platform(), report[1]);
-    machine.reset();
+    const auto program = [&] {
+      if (options.stop_ignored) ::signal(SIGTSTP, SIG_IGN);
+      std::string error;
+      auto machine = RealPlatform::open(error);
+      if (!machine) ::_exit(3);
+      body(machine->platform(), report[1]);
+      machine.reset();
+    };
+    if (options.as_job) runAsJob(program, report[1]);
+    program();
     ::_exit(0);
   }
   ::close(report[1]);
@@ -252,6 +301,147 @@ TEST(TerminalOnPty, WithoutATerminalNothingOpens) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// The first child of a process, 0 when it has none.
+pid_t childOf(pid_t parent) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    char state = 0;
+    pid_t ppid = 0;
+    rest >> state >> ppid;
+    if (ppid == parent) return static_cast<pid_t>(std::stoi(entry.path().filename().string()));
+  }
+  return 0;
+}
+
+// The program's terminal, opened from outside as a second handle.
+class ProgramTerminal {
+ public:
+  explicit ProgramTerminal(pid_t program)
+      : fd_(::open(("/proc/" + std::to_string(program) + "/fd/0").c_str(),
+                   O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
+  ~ProgramTerminal() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // Bytes typed that the program has not read yet.
+  int unread() const {
+    int n = -1;
+    ::ioctl(fd_, FIONREAD, &n);
+    return n;
+  }
+  void resize(int cols, int rows) const {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(cols);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(fd_, TIOCSWINSZ, &size);
+  }
+
+ private:
+  int fd_;
+};
+
+TEST(TerminalOnPty, KeysTypedUnderTheNoticeAreDropped) {
+  PtyOptions small;
+  small.cols = 70;
+  small.rows = 20;
+  int stage = 0;
+  size_t repaint_from = 0;
+  const PtyRun run = runOnPty(
+      [](Platform& p, int fd) {
+        p.screen.switchMode(ScreenMode::Text80);
+        p.screen.locate(3, 26);
+        p.screen.print("SONAVENT");
+        tell(fd, hex(p.keyboard.waitKey()));
+      },
+      [&](const std::string& output, pid_t program) -> std::string {
+        if (stage == 0 && output.find("too small") != std::string::npos) {
+          stage = 1;
+          return "8x";
+        }
+        if (stage == 1 && ProgramTerminal(program).unread() == 0) {
+          stage = 2;
+          repaint_from = output.size();
+          ProgramTerminal(program).resize(80, 25);
+        }
+        if (stage == 2 && output.find("SONAVENT  ", repaint_from) != std::string::npos) {
+          stage = 3;
+          return "z";
+        }
+        return {};
+      },
+      small);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(stage, 3);
+  // The screen shows only once the window is large enough (the notice names the
+  // program too, but with a word after it).
+  EXPECT_EQ(run.output.find("SONAVENT  "), run.output.find("SONAVENT  ", repaint_from));
+  EXPECT_EQ(run.report, "7a;");
+}
+
+// A stop gives the terminal back as it was, the continue takes it again and the
+// screen is painted anew; the key after it is read as usual.
+// Started with SIGTSTP ignored, the program does not stop: Ctrl-Z is no key either.
+TEST(TerminalOnPty, CtrlZDoesNothingWhereStopsAreIgnored) {
+  PtyOptions options;
+  options.as_job = true;
+  options.stop_ignored = true;
+  const PtyRun run = runOnPty([](Platform& p, int fd) { tell(fd, hex(p.keyboard.waitKey())); },
+                              typeAtFirstFrame("\x1aq"), options);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.report, "71;");
+  EXPECT_EQ(count(run.output, kEnterScreen), 1u);
+}
+
+TEST(TerminalOnPty, AStopGivesTheTerminalBackAndTheContinueRepaints) {
+  struct Case {
+    const char* what;
+    bool typed;  // Ctrl-Z typed, else SIGTSTP from outside
+  };
+  for (const Case& c : {Case{"SIGTSTP", false}, Case{"Ctrl-Z", true}}) {
+    SCOPED_TRACE(c.what);
+    PtyOptions job;
+    job.as_job = true;
+    int stage = 0;
+    size_t stop_at = 0;
+    const PtyRun run = runOnPty(
+        [](Platform& p, int fd) {
+          p.screen.switchMode(ScreenMode::Text80);
+          p.screen.locate(3, 26);
+          p.screen.print("SONAVENT");
+          p.screen.locate(23, 1);
+          tell(fd, hex(p.keyboard.waitKey()));
+        },
+        [&](const std::string& output, pid_t program) -> std::string {
+          if (stage == 0 && output.find("\x1b[23;1H\x1b[?25h") != std::string::npos) {
+            stage = 1;
+            stop_at = output.size();
+            if (c.typed) return "\x1a";
+            const pid_t stopped = childOf(program);  // the program under its shell
+            if (stopped > 0) ::kill(stopped, SIGTSTP);
+          }
+          if (stage == 1 && output.find("SONAVENT", stop_at) != std::string::npos &&
+              output.find("\x1b[23;1H\x1b[?25h", stop_at) != std::string::npos) {
+            stage = 2;
+            return "q";
+          }
+          return {};
+        },
+        job);
+    ASSERT_TRUE(run.finished) << stage << " " << run.report << "\n" << run.output.substr(stop_at);
+    EXPECT_EQ(run.report, "stopped cooked;71;");
+    const std::string after = run.output.substr(stop_at);
+    const size_t left = after.find(kLeaveScreen);
+    const size_t entered = after.find(kEnterScreen, left);
+    const size_t repainted = after.find("SONAVENT", entered);
+    EXPECT_NE(left, std::string::npos);
+    EXPECT_NE(entered, std::string::npos);
+    EXPECT_NE(repainted, std::string::npos);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,16 @@ namespace sv {
 
 namespace {
 
+// Sets the logical window, clears the current page and draws picture A on it.
+void drawOpeningFrameA(Program& program);
+// Draws picture B on page 1 while page 0 stays shown.
+void drawOpeningFrameB(Program& program);
+// The parts common to both pictures, the title lines last.
+void drawOpeningCommon(Program& program);
+void printOpeningTitle(Program& program);
+// Shows the two pages in turn until the space bar; F faster, S slower.
+void animateOpening(Program& program);
+
 struct Segment {
   double x1, y1, x2, y2;
 };
@@ -135,6 +145,8 @@ void OpeningScreen(Program& program) {
   }
 }
 
+namespace {
+
 void drawOpeningFrameA(Program& program) {
   step(program, [&] { program.screen().setWindow(0, 0, 1000, 750); });
   clearScreen(program);
@@ -163,11 +175,15 @@ void printOpeningTitle(Program& program) {
   printLineAt(program, 15, 30, program.versionTag);
 }
 
+}  // namespace
+
 double adjustedFrameDelay(double frameDelay, const std::string& key) {
   if (key == "F") return frameDelay - kFrameDelayStep;
   if (key == "S") return frameDelay + kFrameDelayStep;
   return frameDelay;
 }
+
+namespace {
 
 void animateOpening(Program& program) {
   ScreenModel& screen = program.screen();
@@ -186,5 +202,7 @@ void animateOpening(Program& program) {
     if (key == " ") return;
   }
 }
+
+}  // namespace
 
 }  // namespace sv

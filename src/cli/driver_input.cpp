@@ -50,7 +50,7 @@ DriverRecord readDriver(const DriverOptions& options, Files& files) {
   if (!options.file.empty()) {
     std::string bytes;
     try {
-      bytes = files.readFile(options.file);
+      bytes = files.readFile(options.file, kDriverFileUsableBytes);
     } catch (const ProgramError& e) {
       throw FileFailure{options.file, e.code};
     }

@@ -40,9 +40,13 @@ void raiseError(Program& program, int code) {
   }
 }
 
+namespace {
+
 long secondsToTicks(double seconds) {
   return std::lround(seconds * kTicksPerSecond);
 }
+
+}  // namespace
 
 void pauseSeconds(Program& program, double seconds) {
   program.platform.clock.pauseTicks(secondsToTicks(seconds));

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 
 #include "core/records.h"
@@ -53,18 +54,20 @@ void applyDefaultSettings(Settings& settings);
 void raiseError(Program& program, int code);
 
 // Runs one elementary step: a ProgramError thrown inside goes to the active
-// handler, and the caller carries on with its next step.
+// handler, and the caller carries on with its next step. Memory running out is
+// the old runtime's "out of memory", handled the same way.
 template <class Step>
 void step(Program& program, Step&& body) {
   try {
     body();
   } catch (const ProgramError& e) {
     raiseError(program, e.code);
+  } catch (const std::bad_alloc&) {
+    raiseError(program, err::kOutOfMemory);
   }
 }
 
 // Pauses d seconds as whole clock ticks.
-long secondsToTicks(double seconds);
 void pauseSeconds(Program& program, double seconds);
 
 }  // namespace sv

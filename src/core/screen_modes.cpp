@@ -28,9 +28,13 @@ void setColors(Program& program, int foreground, int background) {
   screen.setTextColours(foreground % 16, background % 64);
 }
 
+namespace {
+
 bool endsInGA(const std::string& displayType) {
   return displayType.size() >= 2 && displayType.compare(displayType.size() - 2, 2, "GA") == 0;
 }
+
+}  // namespace
 
 void applyTextColours(Program& program) {
   if (endsInGA(program.settings.displayType)) {

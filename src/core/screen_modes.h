@@ -12,7 +12,6 @@ void setScreenMode(Program& program, ScreenMode mode);
 void setColors(Program& program, int foreground, int background);
 // Text screen colours by display type: only types ending in "GA" set them.
 void applyTextColours(Program& program);
-bool endsInGA(const std::string& displayType);
 // Identifies the adapter through the video probe and sets displayType.
 void detectDisplay(Program& program);
 

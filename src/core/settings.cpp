@@ -28,7 +28,7 @@ void loadSettings(Program& program) {
   std::string text;
   bool opened = false;
   step(program, [&] {
-    text = program.platform.files.readFile(kSettingsFileName);
+    text = program.platform.files.readFile(kSettingsFileName, kSettingsFileUsableBytes);
     opened = true;
   });
   step(program, [&] {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,9 @@
 namespace sv {
 
 inline constexpr const char* kSettingsFileName = "SONAVENT.SCR";
+// The bytes of the settings file that the reader looks at: eight short lines are
+// a few hundred bytes, and what lies beyond this reads as beyond the end.
+inline constexpr std::size_t kSettingsFileUsableBytes = 64 * 1024;
 
 // Reads the fields of a settings file into settings in file order, storing each
 // one as soon as it is read. Fields end at a comma or a line end; a text field

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,11 @@ struct DriverFileFields {
   int count = 0;
   int error = 0;
 };
+
+// The bytes of a driver file that the reader looks at. A file the program writes
+// is a few hundred bytes; what lies beyond this is of no use to the format, and
+// reads as beyond the end of the file.
+inline constexpr std::size_t kDriverFileUsableBytes = 64 * 1024;
 
 // Reads the four fields from the bytes of a file. Never fails: an end of file
 // before a field begins gives error 62, a number too large for a double 6.

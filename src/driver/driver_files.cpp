@@ -106,9 +106,9 @@ std::string chooseDriverFile(Program& program, const std::string& fileOperation)
 void loadDriverFile(Program& program) {
   const std::optional<std::string> path = chooseFullName(program, "LOAD");
   if (!path) return;
-  // The whole file is read at the open; the fields are then read from memory.
+  // What the format can use is read at the open; the fields are then read from memory.
   std::optional<std::string> bytes;
-  step(program, [&] { bytes = program.platform.files.readFile(*path); });
+  step(program, [&] { bytes = program.platform.files.readFile(*path, kDriverFileUsableBytes); });
   step(program, [&] {
     if (!bytes) throw ProgramError{err::kBadFileNumber};
     const DriverFileFields fields = readDriverFile(*bytes);

@@ -17,22 +17,6 @@ namespace sv {
 
 namespace {
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equalNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return upper(x) == upper(y); });
-}
-
-bool lessNoCase(const std::string& a, const std::string& b) {
-  const bool less = std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return upper(x) < upper(y); });
-  if (less || !equalNoCase(a, b)) return less;
-  return a < b;
-}
-
 // "dir/name": the directory part ("." when there is none) and the name.
 std::string directoryOf(const std::string& host) {
   const std::size_t slash = host.rfind('/');
@@ -65,12 +49,15 @@ int missingCode(const std::string& host) {
   throw ProgramError{fileErrorCode(errno_value)};
 }
 
-// The host path of a file name handed over by the program; names the host
-// cannot hold (a NUL byte, nothing left after the drive) are bad file names.
-std::string checkedHostPath(const std::string& path) {
-  std::string host = hostPath(path);
-  if (host.empty() || host.find('\0') != std::string::npos) throw ProgramError{err::kBadFileName};
-  return host;
+// The host's path for a path handed over by the program; names no file may have
+// (a NUL byte, a wildcard, nothing left after the drive) are bad file names.
+std::string checkedHostPath(const std::string& path, bool empty_is_here = false) {
+  std::string program = hostPath(path);
+  if (program.empty() && empty_is_here) program = ".";
+  if (program.empty() || program.find('\0') != std::string::npos || hasWildcard(program)) {
+    throw ProgramError{err::kBadFileName};
+  }
+  return hostName(program);
 }
 
 // The name under which the file exists: the exact one, or else the first one
@@ -80,13 +67,10 @@ std::string existingName(const std::string& host) {
   if (::lstat(host.c_str(), &st) == 0 || errno != ENOENT) return host;
   DIR* dir = ::opendir(directoryOf(host).c_str());
   if (dir == nullptr) return host;
-  const std::string wanted = nameOf(host);
-  std::optional<std::string> found;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (equalNoCase(name, wanted) && (!found || name < *found)) found = name;
-  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
   ::closedir(dir);
+  const std::optional<std::string> found = nameDifferingInCase(nameOf(host), names);
   if (!found) return host;
   const std::size_t slash = host.rfind('/');
   return slash == std::string::npos ? *found : host.substr(0, slash + 1) + *found;
@@ -191,29 +175,7 @@ std::string hostPath(const std::string& path) {
   return drive ? path.substr(2) : path;
 }
 
-bool matchesDosPattern(const std::string& name, const std::string& pattern) {
-  // Greedy wildcard match with one backtrack point for the last "*".
-  std::size_t n = 0, p = 0;
-  std::optional<std::size_t> star_p, star_n;
-  while (n < name.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star_p = ++p;
-      star_n = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
-      ++p;
-      ++n;
-    } else if (star_p) {
-      p = *star_p;
-      n = ++*star_n;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-std::string PosixFiles::readFile(const std::string& path) {
+std::string PosixFiles::readFile(const std::string& path, std::size_t max_bytes) {
   const std::string host = checkedHostPath(path);
   // Non-blocking, so that a FIFO under a driver file's name cannot hang the open.
   const int fd = ::open(existingName(host).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -230,8 +192,9 @@ std::string PosixFiles::readFile(const std::string& path) {
   if (!S_ISREG(st.st_mode)) throw ProgramError{err::kPathFileAccessError};
   std::string bytes;
   char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+  while (bytes.size() < max_bytes) {
+    const std::size_t wanted = std::min(sizeof buffer, max_bytes - bytes.size());
+    const ssize_t n = ::read(fd, buffer, wanted);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) fail(errno);
     if (n == 0) break;
@@ -280,40 +243,31 @@ std::unique_ptr<FileWriter> PosixFiles::replaceFile(const std::string& path) {
 }
 
 std::vector<DirEntry> PosixFiles::list(const std::string& directory, const std::string& pattern) {
-  std::string host = hostPath(directory);
-  if (host.find('\0') != std::string::npos) throw ProgramError{err::kBadFileName};
-  if (host.empty()) host = ".";
+  const std::string host = checkedHostPath(directory, true);
   DIR* dir = ::opendir(host.c_str());
   if (dir == nullptr) {
     if (errno == ENOENT) throw ProgramError{err::kPathNotFound};
     fail(errno);
   }
-  std::vector<DirEntry> entries;
+  std::vector<HostEntry> entries;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) break;
-    const std::string name = entry->d_name;
-    if (name == "." || name == ".." || !matchesDosPattern(name, pattern)) continue;
-    bool is_directory = entry->d_type == DT_DIR;
+    HostEntry found{entry->d_name, entry->d_type == DT_DIR};
     if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-      is_directory = isDirectory(joined(host, name));
+      found.directory = isDirectory(joined(host, found.name));
     }
-    entries.push_back({name, is_directory});
+    entries.push_back(std::move(found));
   }
   const int read_errno = errno;
   ::closedir(dir);
   if (read_errno != 0) fail(read_errno);
-  // The host's own order means nothing to a reader; names in order are easier to find.
-  std::sort(entries.begin(), entries.end(),
-            [](const DirEntry& a, const DirEntry& b) { return lessNoCase(a.name, b.name); });
-  return entries;
+  return listedEntries(entries, pattern);
 }
 
 std::uint64_t PosixFiles::freeBytes(const std::string& directory) {
-  std::string host = hostPath(directory);
-  if (host.find('\0') != std::string::npos) throw ProgramError{err::kBadFileName};
-  if (host.empty()) host = ".";
+  const std::string host = checkedHostPath(directory, true);
   struct statvfs vfs {};
   if (::statvfs(host.c_str(), &vfs) != 0) {
     if (errno == ENOENT) throw ProgramError{err::kPathNotFound};

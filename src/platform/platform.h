@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -75,8 +76,10 @@ class FileWriter {
 class Files {
  public:
   virtual ~Files() = default;
-  // The whole file. Throws 53 (missing), 76 (path not found), 70, 57, ...
-  virtual std::string readFile(const std::string& path) = 0;
+  // The file's first max_bytes bytes, or the whole file when it is shorter: a
+  // reader asks for what its format can use, so a huge file costs neither memory
+  // nor time. Throws 53 (missing), 76 (path not found), 70, 57, ...
+  virtual std::string readFile(const std::string& path, std::size_t max_bytes) = 0;
   // Starts an atomic replacement of path. Throws when it cannot be created.
   virtual std::unique_ptr<FileWriter> replaceFile(const std::string& path) = 0;
   // Entries of a directory whose names match a DOS pattern ("*.DRI"), case-insensitively.

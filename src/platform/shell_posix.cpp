@@ -66,6 +66,13 @@ void LoginShell::run() {
 
   IgnoreSignalsWhileWaiting ignoring;
   terminal_.handOver();
+  // A hang-up must find the child known once it exists.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
   const pid_t pid = ::fork();
   if (pid == 0) {
     for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGWINCH, SIGTTOU, SIGTSTP, SIGPIPE})
@@ -80,6 +87,8 @@ void LoginShell::run() {
     ::_exit(127);
   }
   ::close(report[1]);
+  if (pid > 0) terminal_.setShellChild(pid);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
   bool started = pid > 0;
   if (started) {
     int failure = 0;
@@ -91,6 +100,7 @@ void LoginShell::run() {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    terminal_.setShellChild(0);
   }
   ::close(report[0]);
   becomeForeground(terminal_.fd());

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ constexpr const char* kEnterScreen = "\x1b[?1049h\x1b[?25l";
 constexpr const char* kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr const char* kLeaveAlternate = "\x1b[?1049l";
 constexpr char kCtrlC = 3;
+constexpr char kCtrlZ = 26;
 
 // What a signal handler needs to put the terminal back. Signal handlers can only
 // reach plain globals; there is one terminal per process.
@@ -31,7 +33,11 @@ volatile sig_atomic_t g_picture = 0;  // a picture must be taken away first
 char g_leave_picture[256];
 size_t g_leave_picture_len = 0;
 volatile sig_atomic_t g_resized = 0;
-int g_wake[2] = {-1, -1};  // a resize wakes the poll through this pipe
+volatile sig_atomic_t g_resumed = 0;    // the terminal was taken back after a stop
+volatile sig_atomic_t g_suspended = 0;  // stopped by SIGTSTP with the terminal given back
+volatile sig_atomic_t g_child = 0;      // the process the terminal is handed over to
+bool g_can_stop = true;                 // SIGTSTP was not ignored when the program started
+int g_wake[2] = {-1, -1};               // a resize or a resume wakes the poll through this pipe
 
 void writeRaw(const char* bytes, size_t length) {
   writeAll(g_fd, bytes, length);
@@ -48,8 +54,54 @@ void restoreFromSignal() {
   ::tcsetattr(g_fd, TCSANOW, &g_saved);
 }
 
+termios rawMode(termios t);
+
+void wakeMainLoop() {
+  if (g_wake[1] >= 0) {
+    [[maybe_unused]] const ssize_t n = ::write(g_wake[1], "w", 1);
+  }
+}
+
+// Async-signal-safe: raw mode and the alternate screen again; the main loop
+// repaints what the model shows once it wakes.
+void retakeFromSignal() {
+  const termios raw = rawMode(g_saved);
+  ::tcsetattr(g_fd, TCSADRAIN, &raw);
+  writeRaw(kEnterScreen, std::strlen(kEnterScreen));
+  g_active = 1;
+  g_resumed = 1;
+  wakeMainLoop();
+}
+
+// The shell the terminal was handed to would be left running without a parent:
+// the hang-up goes to its process group (its jobs with it), and it gets a moment
+// to end. Then the terminal's settings go back, as the shell may have changed them.
+void endChildFromSignal() {
+  const pid_t child = g_child;
+  if (child <= 0) return;
+  g_child = 0;
+  // A shell with job control leads a group of its own; one without shares ours.
+  const pid_t target = ::getpgid(child) == child ? -child : child;
+  ::kill(target, SIGHUP);
+  ::kill(target, SIGCONT);  // a stopped shell must run to take the hang-up
+  for (int waited_ms = 0; waited_ms < 1000; waited_ms += 10) {
+    if (::waitpid(child, nullptr, WNOHANG) != 0) break;
+    ::poll(nullptr, 0, 10);
+  }
+  // The shell had the terminal: from outside its group the settings are only
+  // put back with SIGTTOU ignored.
+  struct sigaction ignore {};
+  struct sigaction old {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGTTOU, &ignore, &old);
+  ::tcsetattr(g_fd, TCSANOW, &g_saved);
+  ::sigaction(SIGTTOU, &old, nullptr);
+}
+
 void onEndSignal(int sig) {
   const int saved_errno = errno;
+  if (sig == SIGTERM || sig == SIGHUP) endChildFromSignal();
   restoreFromSignal();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
@@ -59,10 +111,53 @@ void onEndSignal(int sig) {
 void onResize(int) {
   const int saved_errno = errno;
   g_resized = 1;
-  if (g_wake[1] >= 0) {
-    [[maybe_unused]] const ssize_t n = ::write(g_wake[1], "w", 1);
+  wakeMainLoop();
+  errno = saved_errno;
+}
+
+void installStopHandler();
+
+// Job control: the terminal is given back before the stop and taken again after it.
+void onStop(int) {
+  const int saved_errno = errno;
+  const bool had_terminal = g_active;
+  if (had_terminal) {
+    restoreFromSignal();
+    g_suspended = 1;
+  }
+  // Stop as the default action would; the handler goes on after SIGCONT (at once
+  // in an orphaned process group, which job control signals do not stop).
+  ::signal(SIGTSTP, SIG_DFL);
+  ::raise(SIGTSTP);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  installStopHandler();
+  if (had_terminal) {
+    g_suspended = 0;
+    retakeFromSignal();
   }
   errno = saved_errno;
+}
+
+// A stop that no handler saw (SIGSTOP): whoever had the terminal meanwhile may
+// have changed it, so it is taken again and repainted.
+void onContinue(int) {
+  const int saved_errno = errno;
+  if (g_active && !g_suspended) {
+    restoreFromSignal();
+    retakeFromSignal();
+  }
+  errno = saved_errno;
+}
+
+void installStopHandler() {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  sa.sa_handler = onStop;
+  sa.sa_flags = SA_RESTART;
+  ::sigaction(SIGTSTP, &sa, nullptr);
 }
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -74,15 +169,23 @@ void installHandlers() {
   sa.sa_handler = onEndSignal;
   for (int sig : kEndSignals) ::sigaction(sig, &sa, nullptr);
   for (int sig : kFatalSignals) ::sigaction(sig, &sa, nullptr);
-  sa.sa_handler = onResize;
+  // Whoever started the program without job control (SIGTSTP ignored) keeps it so.
+  struct sigaction stop {};
+  ::sigaction(SIGTSTP, nullptr, &stop);
+  g_can_stop = stop.sa_handler != SIG_IGN;
+  if (g_can_stop) installStopHandler();
   sa.sa_flags = SA_RESTART;
+  sa.sa_handler = onContinue;
+  ::sigaction(SIGCONT, &sa, nullptr);
+  sa.sa_handler = onResize;
   ::sigaction(SIGWINCH, &sa, nullptr);
 }
 
 void removeHandlers() {
   for (int sig : kEndSignals) ::signal(sig, SIG_DFL);
   for (int sig : kFatalSignals) ::signal(sig, SIG_DFL);
-  ::signal(SIGWINCH, SIG_DFL);
+  if (g_can_stop) ::signal(SIGTSTP, SIG_DFL);
+  for (int sig : {SIGCONT, SIGWINCH}) ::signal(sig, SIG_DFL);
 }
 
 termios rawMode(termios t) {
@@ -198,6 +301,13 @@ void Terminal::drainWakePipe() {
 }
 
 void Terminal::present(const ScreenModel& model, bool cursor_visible) {
+  if (g_resumed) {
+    g_resumed = 0;
+    // The stop took everything of ours off the terminal (the handler wrote the
+    // bytes): forget it, so the next frame is painted whole.
+    presenter_.releaseBytes();
+    g_resized = 1;  // the window may have changed meanwhile
+  }
   checkResize();
   const std::string bytes = presenter_.frame(model, cursor_visible);
   g_picture = presenter_.pictureShown() ? 1 : 0;
@@ -215,12 +325,26 @@ void Terminal::readInput() {
   // Ctrl-C comes as a byte in raw mode; it is the program's Ctrl-Break and ends it
   // at once, even in the middle of a pause.
   if (std::memchr(buf, kCtrlC, static_cast<size_t>(n)) != nullptr) ::raise(SIGINT);
-  decoder_.push(std::string_view(buf, static_cast<size_t>(n)));
+  const size_t length = takeSuspendKey(buf, static_cast<size_t>(n));
+  // Keys typed while the notice hides the screen would act unseen: they are dropped.
+  checkResize();
+  if (presenter_.tooSmall()) return;
+  decoder_.push(std::string_view(buf, length));
   last_input_ = std::chrono::steady_clock::now();
+}
+
+size_t Terminal::takeSuspendKey(char* bytes, size_t length) {
+  // Ctrl-Z suspends, as in other full-screen programs: the terminal's own suspend
+  // key stops the whole process group, and so does this. It is no key of the program.
+  char* const end = std::remove(bytes, bytes + length, kCtrlZ);
+  const size_t kept = static_cast<size_t>(end - bytes);
+  if (kept < length && g_can_stop) ::kill(0, SIGTSTP);
+  return kept;
 }
 
 void Terminal::takeEarlyInput() {
   if (early_input_.empty()) return;
+  early_input_.resize(takeSuspendKey(early_input_.data(), early_input_.size()));
   decoder_.push(early_input_);
   early_input_.clear();
   last_input_ = std::chrono::steady_clock::now();
@@ -287,7 +411,7 @@ void Terminal::sleepUntil(TimePoint deadline, const ScreenModel& model) {
     const int ready = ::ppoll(fds, 2, &ts, nullptr);
     if (ready > 0 && (fds[1].revents & POLLIN)) drainWakePipe();
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
-    if (g_resized) present(model, false);
+    if (g_resized || g_resumed) present(model, false);
   }
 }
 
@@ -310,6 +434,10 @@ void Terminal::takeBack() {
   enter();
   presenter_.invalidate();
   g_resized = 1;  // the window may have changed meanwhile
+}
+
+void Terminal::setShellChild(pid_t pid) {
+  g_child = pid;
 }
 
 }  // namespace sv

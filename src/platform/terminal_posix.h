@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <chrono>
@@ -51,6 +52,9 @@ class Terminal {
   // Gives the terminal back in its original state to another program, and takes it again.
   void handOver();
   void takeBack();
+  // The process the terminal is handed over to, 0 for none: when the program is
+  // ended by a hang-up or SIGTERM, the hang-up is passed on to it first.
+  void setShellChild(pid_t pid);
 
  private:
   explicit Terminal(int fd, const termios& saved);
@@ -58,6 +62,8 @@ class Terminal {
   // Waits up to timeout_ms (-1: for ever) for input or a resize and takes what came.
   void waitInput(int timeout_ms);
   void readInput();
+  // Takes Ctrl-Z out of typed bytes, suspending the program for it; the length left.
+  size_t takeSuspendKey(char* bytes, size_t length);
   // Keys typed during the start-up query, taken as if they were read only now.
   void takeEarlyInput();
   void checkResize();

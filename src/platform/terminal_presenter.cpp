@@ -92,7 +92,7 @@ std::string TerminalPresenter::releaseBytes() {
 
 std::string TerminalPresenter::frame(const ScreenModel& model, bool cursor_visible) {
   std::string out;
-  if (caps_.cols < kTextCols || caps_.rows < kTextRows) {
+  if (tooSmall()) {
     noticeFrame(out);
   } else if (isGraphics(model.mode())) {
     graphicsFrame(model, out);

@@ -35,6 +35,8 @@ class TerminalPresenter {
   std::string releaseBytes();
 
   const TerminalCaps& caps() const { return caps_; }
+  // Whether the window is too small for the screen: a notice is all that shows.
+  bool tooSmall() const { return caps_.cols < kTextCols || caps_.rows < kTextRows; }
   // Whether a picture is on the terminal (it must be taken away before others use it).
   bool pictureShown() const { return picture_shown_; }
 

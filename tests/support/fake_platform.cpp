@@ -33,10 +33,11 @@ void FakeKeyboard::typeLine(const std::string& chars) {
   enter();
 }
 
-std::string FakeFiles::readFile(const std::string& path) {
+std::string FakeFiles::readFile(const std::string& path, std::size_t max_bytes) {
+  if (onRead) onRead(path);
   auto it = files.find(path);
   if (it == files.end()) throw ProgramError{err::kFileNotFound};
-  return it->second;
+  return it->second.substr(0, max_bytes);
 }
 
 namespace {

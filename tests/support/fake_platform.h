@@ -81,7 +81,7 @@ class FakePrinter : public Printer {
 // Files in memory. Paths are taken as given; a directory is a known prefix.
 class FakeFiles : public Files {
  public:
-  std::string readFile(const std::string& path) override;
+  std::string readFile(const std::string& path, std::size_t max_bytes) override;
   std::unique_ptr<FileWriter> replaceFile(const std::string& path) override;
   std::vector<DirEntry> list(const std::string& directory, const std::string& pattern) override;
   std::uint64_t freeBytes(const std::string& directory) override;
@@ -93,6 +93,8 @@ class FakeFiles : public Files {
   std::optional<int> write_fail_code;
   size_t write_fail_after = 0;
   std::optional<int> open_fail_code;  // replaceFile fails with this code
+  // Called at the start of every read (a test may throw from it).
+  std::function<void(const std::string& path)> onRead;
 };
 
 class FakeDisplay : public Display {

@@ -65,12 +65,44 @@ tt_program_pid() {
   shell_pid="$(tt_tmux display-message -p '#{pane_pid}')"
   local stat pid comm state ppid rest
   for stat in /proc/[0-9]*/stat; do
-    read -r pid comm state ppid rest < "$stat" 2>/dev/null || continue
+    read -r pid comm state ppid rest 2>/dev/null < "$stat" || continue
     if [[ "$ppid" == "$shell_pid" && "$comm" == "(sonavent)" ]]; then
       echo "$pid"
       return
     fi
   done
+}
+
+# Waits until the program has read every key sent to the pane (the terminal's
+# input queue is empty), for up to $1 seconds (default 10).
+tt_wait_for_keys_taken() {
+  local tty
+  tty="$(tt_tmux display-message -p '#{pane_tty}')"
+  python3 - "$tty" "${1:-10}" <<'PY'
+import array, fcntl, os, sys, termios, time
+fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+deadline = time.monotonic() + float(sys.argv[2])
+waiting = array.array("i", [1])
+while time.monotonic() < deadline:
+    fcntl.ioctl(fd, termios.FIONREAD, waiting)
+    if waiting[0] == 0:
+        sys.exit(0)
+    time.sleep(0.01)
+sys.exit(1)
+PY
+}
+
+# The pane's text once it has stopped changing (a frame may arrive in parts).
+tt_settled_screen() {
+  local before now i
+  before="$(tt_screen)"
+  for ((i = 0; i < 100; i++)); do
+    sleep 0.05
+    now="$(tt_screen)"
+    [[ "$now" == "$before" ]] && break
+    before="$now"
+  done
+  printf '%s\n' "$now"
 }
 
 # Polls the pane until a text appears (fixed string), for up to $2 seconds (default 10).
@@ -164,12 +196,20 @@ tt_write_default_settings() {
   printf '"CGA"\r\n14\r\n1\r\n14\r\n1\r\n15\r\n2\r\n""\r\n' > "$TT_DIR/SONAVENT.SCR"
 }
 
-# Starts the program and brings it to menu #1: the opening screen, if shown, is
-# dismissed with the space bar (which menu #1 ignores).
-tt_start_at_main_menu() {
+# Runs the binary as the only command of its line, so that the shell does not go
+# on with a next command when the program is stopped (job control); the
+# terminal's settings are kept in stty.before first.
+tt_run_job() {
   local binary
   binary="$(realpath -- "$1")"
-  tt_run_program "$binary"
+  tt_tmux send-keys "clear; stty -g > stty.before" Enter
+  tt_wait_for_prompt || tt_fail "the shell did not take the command"
+  tt_tmux send-keys "'$binary'" Enter
+}
+
+# Waits until the menu #1 shows, dismissing an opening screen with the space bar
+# (which menu #1 ignores).
+tt_wait_for_main_menu() {
   local deadline=$((SECONDS + 20))
   local next_space=$((SECONDS + 1))
   while ((SECONDS < deadline)); do
@@ -183,6 +223,12 @@ tt_start_at_main_menu() {
   tt_fail "menu #1 did not appear"
   tt_show_screen
   exit 1
+}
+
+# Starts the program and brings it to menu #1.
+tt_start_at_main_menu() {
+  tt_run_program "$1"
+  tt_wait_for_main_menu
 }
 
 MENU1="$(tt_layout \
