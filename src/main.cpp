@@ -1,12 +1,28 @@
 #include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/menus.h"
+#include "cli/command_line.h"
 #include "core/program.h"
+#include "platform/inline_picture.h"
 #include "platform/real_platform.h"
 
-int main() {
+namespace {
+
+// With arguments: one command, its result on standard output.
+int runCommand(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  sv::Console console{std::cout, std::cerr, sv::standardOutputIsTerminal(), sv::showPictureInline};
+  const int status = sv::runCommandLine(args, console);
+  std::cout.flush();
+  return std::cout ? status : 1;
+}
+
+// Without arguments: the interactive program.
+int runInteractive() {
   std::string error;
   auto machine = sv::RealPlatform::open(error);
   if (!machine) {
@@ -24,4 +40,10 @@ int main() {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return argc > 1 ? runCommand(argc, argv) : runInteractive();
 }

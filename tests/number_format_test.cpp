@@ -117,6 +117,23 @@ TEST(NumberConversion, LeadingNumberOnly) {
   }
 }
 
+TEST(NumberConversion, LeadingNumberSaysHowMuchOfTheTextItTook) {
+  struct Case {
+    const char* text;
+    double value;
+    size_t length;
+  };
+  const Case cases[] = {
+      {"12", 12, 2}, {"  1.5E2", 150, 7}, {"12abc", 12, 2}, {"1.5E", 1.5, 3}, {"-.5d-1", -.05, 6},
+      {"abc", 0, 0}, {"", 0, 0},          {"+", 0, 0},      {".", 0, 0},      {"5,3", 5, 1},
+  };
+  for (const Case& c : cases) {
+    const LeadingNumber n = leadingNumber(c.text);
+    EXPECT_DOUBLE_EQ(n.value, c.value) << c.text;
+    EXPECT_EQ(n.length, c.length) << c.text;
+  }
+}
+
 TEST(NumberConversion, RoundingToDecimalsTakesTheEvenNeighbour) {
   EXPECT_DOUBLE_EQ(roundDecimals(0.125, 2), 0.12);
   EXPECT_DOUBLE_EQ(roundDecimals(static_cast<double>(1.234567f), 2), 1.23);

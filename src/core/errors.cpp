@@ -26,20 +26,29 @@ constexpr Advice kAdvice[] = {
 
 }  // namespace
 
+std::string errorCodeLine(int code) {
+  return "AN ERROR HAS OCCURRED- THE ERROR CODE=" + formatPlain(code);
+}
+
+std::string errorAdvice(int code) {
+  for (const Advice& a : kAdvice) {
+    if (a.code == code) return a.text;
+  }
+  return {};
+}
+
 void reportError(Program& program, int code) {
   Sound& sound = program.platform.sound;
   for (int f = 150; f >= 40; --f) sound.note(f, 0.02);
   sound.note(40, 5);
 
   ScreenModel& screen = program.screen();
-  screen.print("AN ERROR HAS OCCURRED- THE ERROR CODE=" + formatPlain(code));
+  screen.print(errorCodeLine(code));
   screen.newline();
-  for (const Advice& a : kAdvice) {
-    if (a.code == code) {
-      screen.print(a.text);
-      screen.newline();
-      break;
-    }
+  const std::string advice = errorAdvice(code);
+  if (!advice.empty()) {
+    screen.print(advice);
+    screen.newline();
   }
   pauseSeconds(program, 2);
   program.errorCode = 0;

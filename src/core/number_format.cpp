@@ -223,7 +223,7 @@ std::string formatMask(std::string_view mask, std::initializer_list<double> valu
   return out;
 }
 
-double textToNumber(std::string_view text) {
+LeadingNumber leadingNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
   std::string number;
@@ -240,7 +240,7 @@ double textToNumber(std::string_view text) {
       any_digit = true;
     }
   }
-  if (!any_digit) return 0;
+  if (!any_digit) return {};
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     size_t j = i + 1;
     std::string exponent = "e";
@@ -250,9 +250,16 @@ double textToNumber(std::string_view text) {
       exponent.push_back(text[j++]);
       exp_digit = true;
     }
-    if (exp_digit) number += exponent;
+    if (exp_digit) {
+      number += exponent;
+      i = j;
+    }
   }
-  return std::strtod(number.c_str(), nullptr);
+  return {std::strtod(number.c_str(), nullptr), i};
+}
+
+double textToNumber(std::string_view text) {
+  return leadingNumber(text).value;
 }
 
 double roundDecimals(double value, int decimals) {

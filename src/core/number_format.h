@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -25,6 +26,14 @@ inline std::string formatMask(std::string_view mask, double value) {
 // The leading decimal number of a text (blanks, tabs and line feeds skipped;
 // sign, digits, point, exponent with E or D); 0 when the text has none.
 double textToNumber(std::string_view text);
+
+// The same number and how many characters of the text it took, the blanks before
+// it included; a length of 0 when the text does not begin with a number.
+struct LeadingNumber {
+  double value = 0;
+  size_t length = 0;
+};
+LeadingNumber leadingNumber(std::string_view text);
 
 // Rounds to a number of decimals, an exact half to the even neighbour.
 double roundDecimals(double value, int decimals);

@@ -141,10 +141,11 @@ std::vector<std::uint8_t> withoutTextCells(const std::vector<std::uint8_t>& pixe
   return out;
 }
 
-// The braille picture with the text cells in place of braille cells, row by row.
+// The braille picture with the text cells in place of braille cells, row by row:
+// each row at its place on the screen, or in the flow of the text from the cursor on.
 std::string brailleFrame(const std::vector<std::uint8_t>& pixels, const ScreenModel& model,
-                         const std::vector<OverlayCell>& text,
-                         const GraphicsPresenter::Geometry& g) {
+                         const std::vector<OverlayCell>& text, const GraphicsPresenter::Geometry& g,
+                         bool in_flow = false) {
   const std::vector<BrailleCell> cells =
       brailleCells(pixels, model.widthPx(), model.heightPx(), g.cols, g.rows);
   std::vector<const Cell*> over(cells.size(), nullptr);
@@ -155,7 +156,11 @@ std::string brailleFrame(const std::vector<std::uint8_t>& pixels, const ScreenMo
   std::string out;
   out.reserve(cells.size() * 4);
   for (int r = 0; r < g.rows; ++r) {
-    out += cursorTo(r + 1, 1);
+    if (in_flow) {
+      out += r == 0 ? "\r" : "\x1b[0m\r\n";
+    } else {
+      out += cursorTo(r + 1, 1);
+    }
     std::uint32_t fg_now = 0;
     bool have_sgr = false;
     for (int c = 0; c < g.cols; ++c) {
@@ -356,6 +361,37 @@ std::string GraphicsPresenter::leave() {
 std::string renderGraphicsFrame(const ScreenModel& model, const TerminalCaps& caps) {
   GraphicsPresenter presenter(caps);
   return presenter.frame(model);
+}
+
+std::string inlineGraphicsFrame(const ScreenModel& model, const TerminalCaps& caps) {
+  if (!isGraphics(model.mode())) return {};
+  const GraphicsPresenter presenter(caps);
+  const GraphicsPresenter::Geometry g = presenter.geometry(model);
+  const int page = model.shownPage();
+  const std::vector<std::uint8_t>& pixels = model.pagePixels(page);
+  const std::vector<Cell>& text = model.pageText(page);
+  std::string out;
+  switch (presenter.presentation()) {
+    case Presentation::Braille:
+      out = brailleFrame(withoutTextCells(pixels, text, model.info()), model,
+                         overlayCells(text, model.info(), g), g, true);
+      break;
+    case Presentation::Sixel:
+      // The letters as the font drew them: no text can be laid over a picture
+      // that scrolls with the rest.
+      out = "\r" + encodeSixel(scalePixels(pixels, model.widthPx(), model.heightPx(), g.width_px,
+                                           g.height_px),
+                               g.width_px, g.height_px, palette(model));
+      break;
+    case Presentation::Kitty:
+      out = "\r" +
+            kittyShowPng(encodeIndexedPng(scalePixels(pixels, model.widthPx(), model.heightPx(),
+                                                      g.width_px, g.height_px),
+                                          g.width_px, g.height_px, palette(model)),
+                         g.cols, g.rows);
+      break;
+  }
+  return out + "\x1b[0m\r\n";
 }
 
 std::string leaveGraphicsBytes(const TerminalCaps& caps) {

@@ -70,6 +70,12 @@ class GraphicsPresenter {
 // for a page that the terminal does not show yet.
 std::string renderGraphicsFrame(const ScreenModel& model, const TerminalCaps& caps);
 
+// The shown page at the cursor, in the flow of the terminal's text, as the best
+// presentation of the terminal gives it (kitty or sixel pixels, or braille rows
+// with the text as characters), the cursor left at the start of the line below.
+// It stays in the scrollback like any output.
+std::string inlineGraphicsFrame(const ScreenModel& model, const TerminalCaps& caps);
+
 // Bytes that take the picture away again before the text screen is repainted.
 std::string leaveGraphicsBytes(const TerminalCaps& caps);
 

@@ -32,7 +32,10 @@ std::string base64(std::string_view bytes) {
   return out;
 }
 
-std::string kittyTransmitPng(std::string_view png, int image_id) {
+namespace {
+
+// The PNG in chunks of base64, the keys of the command in the first.
+std::string chunkedPng(std::string_view png, const std::string& keys) {
   constexpr size_t kChunk = 4096;
   const std::string payload = base64(png);
   std::string out;
@@ -42,13 +45,24 @@ std::string kittyTransmitPng(std::string_view png, int image_id) {
     const size_t n = std::min(kChunk, payload.size() - pos);
     const bool more = pos + n < payload.size();
     out += "\x1b_G";
-    if (pos == 0) out += "a=t,f=100,i=" + std::to_string(image_id) + ",q=2,";
+    if (pos == 0) out += keys + ",";
     out += more ? "m=1;" : "m=0;";
     out.append(payload, pos, n);
     out += "\x1b\\";
     pos += n;
   } while (pos < payload.size());
   return out;
+}
+
+}  // namespace
+
+std::string kittyTransmitPng(std::string_view png, int image_id) {
+  return chunkedPng(png, "a=t,f=100,i=" + std::to_string(image_id) + ",q=2");
+}
+
+std::string kittyShowPng(std::string_view png, int cols, int rows) {
+  return chunkedPng(png,
+                    "a=T,f=100,c=" + std::to_string(cols) + ",r=" + std::to_string(rows) + ",q=2");
 }
 
 std::string kittyPlace(int image_id, int cols, int rows) {

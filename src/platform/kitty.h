@@ -18,6 +18,10 @@ std::string kittyTransmitPng(std::string_view png, int image_id);
 // the text (z = -1). The cursor does not move.
 std::string kittyPlace(int image_id, int cols, int rows);
 
+// Sends a PNG and shows it at the cursor over cols x rows cells, the cursor moved
+// past it as after text; no id, so nothing refers to it later.
+std::string kittyShowPng(std::string_view png, int cols, int rows);
+
 // Takes the image's placements off the screen; with free_data the terminal also forgets the image.
 std::string kittyDelete(int image_id, bool free_data);
 

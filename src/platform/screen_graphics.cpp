@@ -133,6 +133,7 @@ double ScreenModel::pixelY(double y) const {
 
 void ScreenModel::rasterLine(double x1, double y1, double x2, double y2, std::uint16_t pattern) {
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  if (observer_) observer_->lineDrawn(draw_page_, x1, y1, x2, y2, pattern, drawColour());
   const long double lx1 = x1, ly1 = y1;
   const long double dx = static_cast<long double>(x2) - lx1;
   const long double dy = static_cast<long double>(y2) - ly1;

@@ -60,6 +60,9 @@ void ScreenModel::switchMode(ScreenMode mode) {
                                                   Cell{' ', static_cast<std::uint8_t>(fg_), 0}));
     page_versions_.assign(mi.pages, version_ + 1);
     text_.clear();
+    if (observer_) {
+      for (int page = 0; page < mi.pages; ++page) observer_->pageCleared(page);
+    }
   } else {
     pages_.clear();
     page_text_.clear();
@@ -105,6 +108,7 @@ void ScreenModel::clearGraphicsPage(int page) {
   std::fill(page_text_[page].begin(), page_text_[page].end(),
             Cell{' ', static_cast<std::uint8_t>(fg_ & 15), 0});
   touchPage(page);
+  if (observer_) observer_->pageCleared(page);
 }
 
 void ScreenModel::locate(int row, int col) {
@@ -152,6 +156,7 @@ void ScreenModel::putGlyph(int row, int col, std::uint8_t ch) {
     c = Cell{ch, static_cast<std::uint8_t>(drawColour()), 0};
     drawGlyphPixels(row, col, ch);
     touchPage(draw_page_);
+    if (observer_) observer_->glyphDrawn(draw_page_, row, col, ch, drawColour());
   } else {
     c = Cell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
   }
@@ -177,6 +182,7 @@ void ScreenModel::scrollUp() {
       std::fill(px.begin(), px.end(), 0);
     }
     touchPage(draw_page_);
+    if (observer_) observer_->scrolled(draw_page_);
   }
 }
 

@@ -48,9 +48,25 @@ std::uint32_t dosColourRgb(int colour);
 // 0xRRGGBB of a 6-bit EGA palette value (bits 0-2 at two thirds, 3-5 at one third).
 std::uint32_t egaPaletteRgb(int value);
 
+// Told of what the drawing operations of the graphics modes do, so that a
+// picture can be drawn again as vectors. Coordinates are pixels, unrounded.
+class DrawingObserver {
+ public:
+  virtual ~DrawingObserver() = default;
+  virtual void pageCleared(int page) = 0;
+  virtual void lineDrawn(int page, double x1, double y1, double x2, double y2,
+                         std::uint16_t pattern, int colour) = 0;
+  virtual void glyphDrawn(int page, int row, int col, std::uint8_t ch, int colour) = 0;
+  // The text rows of a page moved up by one.
+  virtual void scrolled(int page) = 0;
+};
+
 class ScreenModel {
  public:
   ScreenModel();
+
+  // At most one observer; null to stop telling.
+  void setObserver(DrawingObserver* observer) { observer_ = observer; }
 
   // Mode switching. A switch to another mode (or the first switch of the run)
   // clears the screen, shows page 0, homes the cursor and resets the colours to
@@ -164,6 +180,7 @@ class ScreenModel {
   double win_x1_ = 0, win_y1_ = 0, win_x2_ = 1, win_y2_ = 1;
   bool window_set_ = false;
   std::uint64_t version_ = 0;
+  DrawingObserver* observer_ = nullptr;
 };
 
 }  // namespace sv

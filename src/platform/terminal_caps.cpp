@@ -120,6 +120,10 @@ std::string capsQueryBytes() {
   return "\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K\x1b[16t\x1b[c";
 }
 
+std::string inlineCapsQueryBytes() {
+  return "\r\xe2\xa0\x80\x1b[6n\r\x1b[K\x1b[16t\x1b[c";
+}
+
 std::string kittyQueryBytes() {
   return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
 }

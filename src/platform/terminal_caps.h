@@ -52,6 +52,10 @@ class CapsReplyParser {
 // terminal answers last.
 std::string capsQueryBytes();
 
+// The same query asked at the cursor, for a picture shown in the flow of the
+// terminal's text: only the cursor's line is used, and it is left empty.
+std::string inlineCapsQueryBytes();
+
 // The kitty graphics query, again closed by DA1. Sent only to terminals of the
 // VT220 class or later: tmux and screen, which answer as a VT100, would take it
 // for a title.

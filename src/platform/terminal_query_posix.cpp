@@ -57,10 +57,10 @@ void readAnswers(int in_fd, CapsReplyParser& parser) {
 
 }  // namespace
 
-TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input) {
+TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input, bool at_cursor) {
   CapsReplyParser parser;
   readWindowSize(out_fd, parser.caps());
-  if (writeBytes(out_fd, capsQueryBytes())) {
+  if (writeBytes(out_fd, at_cursor ? inlineCapsQueryBytes() : capsQueryBytes())) {
     readAnswers(in_fd, parser);
     if (parser.done() && wantsKittyQuery(parser.caps())) {
       parser.expectAnotherAnswer();

@@ -111,7 +111,7 @@ void printFiguresAtTheLeft(Program& program) {
 
 }  // namespace
 
-void showResponseGraph(Program& program) {
+void drawResponseGraph(Program& program) {
   const Settings& settings = program.settings;
   ScreenModel& screen = program.screen();
   const std::optional<GraphScreen> graph = graphScreenFor(settings.displayType);
@@ -138,8 +138,12 @@ void showResponseGraph(Program& program) {
     }
     printFiguresAtTheLeft(program);
   }
+}
 
+void showResponseGraph(Program& program) {
+  drawResponseGraph(program);
   waitForKey(program);
+  const Settings& settings = program.settings;
   step(program, [&] { setScreenMode(program, ScreenMode::Text80); });
   if (settings.displayType != "HERC") {
     step(program, [&] { setColors(program, settings.textColor, settings.backgroundColor); });

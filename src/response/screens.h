@@ -10,7 +10,9 @@ struct Program;
 void computeSealedResponse(Program& program);
 void computeVentedResponse(Program& program);
 
-// Draws the response of the current design, waits for a key, returns to the text screen.
+// Draws the response of the current design on the graphics screen of the display type.
+void drawResponseGraph(Program& program);
+// Draws it, waits for a key, returns to the text screen.
 void showResponseGraph(Program& program);
 
 }  // namespace sv

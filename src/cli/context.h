@@ -1,0 +1,56 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cli/command_line.h"
+#include "cli/output.h"
+#include "cli/steps.h"
+#include "platform/headless_platform.h"
+
+namespace sv::cli {
+
+// What every command has: the console, a machine that shows nothing (the host's
+// files, a screen model to draw on), and how it is to write its result.
+struct Context {
+  Console& console;
+  HeadlessPlatform& machine;
+  std::string program = "sonavent";
+};
+
+struct OutputOptions {
+  std::string format = "text";
+  bool metric = false;
+  Format chosen() const;
+};
+
+// --format and --metric on a command.
+void addOutputOptions(CLI::App& command, OutputOptions& options);
+
+// A number option read by the command itself, so that a value it cannot take is
+// told with the accepted range: the text given, or nothing.
+CLI::Option* addNumber(CLI::App& command, const std::string& name, std::string& text,
+                       const std::string& help);
+
+// Writes the result and the reports of failed steps; the exit status.
+int finish(Context& context, const std::string& command, const Output& output,
+           const OutputOptions& options, const Steps& steps);
+
+// The command that runs once the arguments are parsed.
+using Run = std::function<int()>;
+
+// Each command file registers its command.
+void addSealedCommand(CLI::App& app, Context& context, Run& run);
+void addPortedCommand(CLI::App& app, Context& context, Run& run);
+void addResponseCommand(CLI::App& app, Context& context, Run& run);
+void addPowerCommand(CLI::App& app, Context& context, Run& run);
+void addPlotCommand(CLI::App& app, Context& context, Run& run);
+void addParamsCommand(CLI::App& app, Context& context, Run& run);
+void addVentCommand(CLI::App& app, Context& context, Run& run);
+void addBoxCommand(CLI::App& app, Context& context, Run& run);
+void addConvertCommand(CLI::App& app, Context& context, Run& run);
+void addCrossoverCommand(CLI::App& app, Context& context, Run& run);
+
+}  // namespace sv::cli

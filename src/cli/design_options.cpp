@@ -1,0 +1,60 @@
+#include "cli/design_commands.h"
+#include "cli/design_input.h"
+
+namespace sv::cli {
+
+void addSealedOptions(CLI::App& command, DesignOptions& options) {
+  options.sealed = true;
+  addDriverOptions(command, options.driver);
+  options.qtc_option =
+      command.add_option("--qtc", options.qtc, "target Qtc, from Qts + 0.01 to 5.0 (default 0.9)")
+          ->expected(0, 1)
+          ->type_name("Q");
+  options.volume_option =
+      command
+          .add_option("--volume", options.volume,
+                      "the enclosure volume of the resize (0.01 to 1000000 cubic feet, or litres)")
+          ->expected(0, 1)
+          ->type_name("V");
+  options.volume_option->excludes(options.qtc_option);
+}
+
+void addPortedOptions(CLI::App& command, DesignOptions& options) {
+  options.sealed = false;
+  addDriverOptions(command, options.driver);
+  options.volume_option =
+      command
+          .add_option("--volume", options.volume,
+                      "alone: the optimum design resized (0.001 to 1000000 cubic feet, or litres); "
+                      "with --tuning: a box of your own (0.01 to 1000000)")
+          ->expected(0, 1)
+          ->type_name("V");
+  options.tuning_option = command
+                              .add_option("--tuning", options.tuning,
+                                          "the enclosure tuning of a box of your own (1 to 999 "
+                                          "hertz)")
+                              ->expected(0, 1)
+                              ->type_name("HZ");
+  options.tuning_option->needs(options.volume_option);
+}
+
+}  // namespace sv::cli
+
+namespace sv::cli {
+
+void addDesignWords(CLI::App& command, DesignChoice& choice, Run& run, const DesignRun& body) {
+  command.require_subcommand(1);
+  CLI::App* sealed = command.add_subcommand("sealed", "of a sealed design (--qtc or --volume)");
+  sealed->fallthrough();
+  addSealedOptions(*sealed, choice.sealed);
+  sealed->callback(
+      [&run, &choice, body] { run = [&choice, body] { return body(choice.sealed); }; });
+  CLI::App* ported = command.add_subcommand(
+      "ported", "of a ported design (the optimum, --volume, or --volume and --tuning)");
+  ported->fallthrough();
+  addPortedOptions(*ported, choice.ported);
+  ported->callback(
+      [&run, &choice, body] { run = [&choice, body] { return body(choice.ported); }; });
+}
+
+}  // namespace sv::cli

@@ -1,0 +1,89 @@
+#include <string>
+
+#include "cli/design_input.h"
+#include "cli/values.h"
+
+namespace sv::cli {
+
+namespace {
+
+// The rows of the results screens (without the screen's first column), and
+// their litre forms.
+constexpr const char* kVas = "Vas                   =  ##.### cubic feet";
+constexpr const char* kVasLitres = "Vas                   = ####.### liters";
+constexpr const char* kVolume = "Enclosure volume      =  ##.### cubic feet";
+constexpr const char* kVolumeLitres = "Enclosure volume      = ####.### liters";
+
+Figure litres(const Figure& cubic_feet) {
+  return inLitres(cubic_feet);
+}
+
+}  // namespace
+
+CurrentDesign Design::record() const {
+  CurrentDesign d;
+  d.designType = designType;
+  d.boxVolume = boxVolume.value_or(0);
+  d.tuningFrequency = tuningFrequency.value_or(0);
+  d.ventedF3 = ventedF3.value_or(0);
+  d.qtc = qtc.value_or(0);
+  d.alpha = alpha.value_or(0);
+  d.systemResonance = systemResonance.value_or(0);
+  d.sealedF3 = sealedF3.value_or(0);
+  return d;
+}
+
+bool Design::complete() const {
+  if (designType == kSealed) return boxVolume && qtc && alpha && systemResonance && sealedF3;
+  if (designType == kOptimalPorted) return boxVolume && tuningFrequency && ventedF3;
+  return boxVolume && tuningFrequency;
+}
+
+void describeDesign(const Design& design, bool metric, Output& output) {
+  const DriverRecord& driver = design.driver;
+  output.add("name", driver.name);
+  output.add("design_type", design.designType);
+  output.add("fs_hz", driver.fs);
+  output.add("qts", driver.qts);
+  output.add("vas_ft3", driver.vas);
+  output.add("vas_l", litres(driver.vas));
+  output.add("volume_ft3", design.boxVolume);
+  output.add("volume_l", litres(design.boxVolume));
+
+  std::vector<std::string>& text = output.text;
+  if (!driver.name.empty()) text.push_back("Driver name           = " + driver.name);
+  text.push_back("Design type           = " + design.designType);
+  text.push_back(masked("Qts                   =  ##.###", driver.qts));
+  text.push_back(metric ? masked(kVasLitres, litres(driver.vas)) : masked(kVas, driver.vas));
+  text.push_back(masked("Free air resonance    =  ##.### hertz", driver.fs));
+  text.emplace_back();
+  text.push_back(metric ? masked(kVolumeLitres, litres(design.boxVolume))
+                        : masked(kVolume, design.boxVolume));
+
+  if (design.designType == kSealed) {
+    output.add("qtc", design.qtc);
+    output.add("alpha", design.alpha);
+    output.add("resonance_hz", design.resonantFrequency);
+    output.add("system_resonance_hz", design.systemResonance);
+    output.add("f3_hz", design.sealedF3);
+    text.push_back(masked("System is down 3 dB   @ ###.### hertz", design.sealedF3));
+    text.push_back(masked("System Q (Qtc)        =  ##.###", design.qtc) +
+                   " (typically between 0.577 AND 1.2)");
+    text.push_back(masked("Alpha                 =  ##.###", design.alpha) +
+                   " (typically between 3.0 and 10)");
+    text.push_back(masked("Resonant frequency    = ###.### hertz", design.resonantFrequency));
+  } else if (design.designType == kOptimalPorted) {
+    output.add("tuning_hz", design.tuningFrequency);
+    output.add("f3_hz", design.ventedF3);
+    output.add("deviation_db", design.deviation);
+    text.push_back(masked("Enclosure tuning      =  ##.### hertz", design.tuningFrequency));
+    text.push_back(masked("System is down 3 dB   @ ###.### hertz", design.ventedF3));
+    text.emplace_back();
+    text.push_back(masked("Deviation from flat response   = +##.## dB", design.deviation));
+  } else {
+    output.add("tuning_hz", design.tuningFrequency);
+    text.push_back(masked("Enclosure tuning      =  ##.### hertz", design.tuningFrequency));
+  }
+}
+
+}  // namespace sv::cli

@@ -1,0 +1,115 @@
+#include "cli/output.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "core/number_format.h"
+
+namespace sv::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A whole number without a fraction (20, not 20.0); any other as the shortest
+// text that reads back the same double.
+Json number(double value) {
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    return Json(static_cast<long long>(value));
+  }
+  return Json(value);
+}
+
+Json jsonValue(const Field& field) {
+  if (const auto* text = std::get_if<std::string>(&field.value)) return *text;
+  if (const auto* flag = std::get_if<bool>(&field.value)) return *flag;
+  const Figure& figure = std::get<Figure>(field.value);
+  return figure ? number(*figure) : Json(nullptr);
+}
+
+std::string csvNumber(const Figure& figure) {
+  if (!figure) return {};
+  return number(*figure).dump();
+}
+
+std::string csvText(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string csvValue(const Field& field) {
+  if (const auto* text = std::get_if<std::string>(&field.value)) return csvText(*text);
+  if (const auto* flag = std::get_if<bool>(&field.value)) return *flag ? "true" : "false";
+  return csvNumber(std::get<Figure>(field.value));
+}
+
+void writeCsvRow(const std::vector<std::string>& cells, std::ostream& out) {
+  for (size_t i = 0; i < cells.size(); ++i) out << (i ? "," : "") << cells[i];
+  out << "\n";
+}
+
+}  // namespace
+
+void write(const Output& output, Format format, std::ostream& out) {
+  switch (format) {
+    case Format::Text:
+      for (const std::string& line : output.text) out << line << "\n";
+      break;
+    case Format::Json: {
+      Json object = Json::object();
+      for (const Field& field : output.fields) object[field.key] = jsonValue(field);
+      if (output.table) {
+        Json rows = Json::array();
+        for (const auto& row : output.table->rows) {
+          Json item = Json::object();
+          for (size_t i = 0; i < row.size(); ++i) {
+            item[output.table->columns[i]] = row[i] ? number(*row[i]) : Json(nullptr);
+          }
+          rows.push_back(item);
+        }
+        object[output.table->key] = rows;
+      }
+      out << object.dump(2) << "\n";
+      break;
+    }
+    case Format::Csv:
+      // A table is one row per table line; a design is one row.
+      if (output.table) {
+        writeCsvRow(output.table->columns, out);
+        for (const auto& row : output.table->rows) {
+          std::vector<std::string> cells;
+          cells.reserve(row.size());
+          for (const Figure& f : row) cells.push_back(csvNumber(f));
+          writeCsvRow(cells, out);
+        }
+      } else {
+        std::vector<std::string> keys, values;
+        for (const Field& field : output.fields) {
+          keys.push_back(field.key);
+          values.push_back(csvValue(field));
+        }
+        writeCsvRow(keys, out);
+        writeCsvRow(values, out);
+      }
+      break;
+  }
+}
+
+std::string masked(std::string_view mask, const Figure& value) {
+  if (value) return formatMask(mask, *value);
+  std::string row(mask);
+  size_t start = row.find('#');
+  if (start == std::string::npos) return row;
+  if (start > 0 && row[start - 1] == '+') --start;
+  for (size_t i = start; i < row.size() && (row[i] == '#' || row[i] == '.' || row[i] == '+'); ++i) {
+    row[i] = ' ';
+  }
+  return row;
+}
+
+}  // namespace sv::cli

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+// The result of a command in the three forms the command line writes: aligned
+// text lines as the screens show them, one JSON object, or CSV.
+
+namespace sv::cli {
+
+enum class Format { Text, Json, Csv };
+
+// A figure of the result; empty when the step that computes it failed.
+using Figure = std::optional<double>;
+
+struct Field {
+  std::string key;  // JSON key and CSV column, with its unit: "volume_ft3"
+  std::variant<std::string, Figure, bool> value;
+};
+
+// A table of figures: JSON array of objects, the CSV rows, the text lines.
+struct Table {
+  std::string key;  // the JSON array: "response"
+  std::vector<std::string> columns;
+  std::vector<std::vector<Figure>> rows;
+};
+
+struct Output {
+  std::vector<Field> fields;
+  std::optional<Table> table;
+  // The text form, written by the command with the screens' masks.
+  std::vector<std::string> text;
+
+  void add(std::string key, Figure value) { fields.push_back({std::move(key), value}); }
+  void add(std::string key, std::string value) {
+    fields.push_back({std::move(key), std::move(value)});
+  }
+  void addFlag(std::string key, bool value) { fields.push_back({std::move(key), value}); }
+};
+
+void write(const Output& output, Format format, std::ostream& out);
+
+// A mask filled with a figure, or with its number field blanked when the figure
+// was not computed (as the screens show it).
+std::string masked(std::string_view mask, const Figure& value);
+
+}  // namespace sv::cli

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// Numbers given on the command line, read as the same text typed at the
+// screen's prompt would be: the program's conversion, single precision where
+// the prompt holds it, the prompt's range. Unlike the prompt, which asks again,
+// a value it would not take is a misuse of the command.
+
+namespace sv::cli {
+
+// Ends the command with status 2; the message is one line naming the option.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// What the figure is in, and what other unit a suffix may give it in.
+enum class Unit {
+  None,
+  Hertz,
+  Ohms,
+  Watts,
+  CubicFeet,  // or litres with a trailing L
+  Inches,     // or centimetres with a trailing cm
+};
+
+struct NumberRule {
+  float minimum = 0;
+  float maximum = 0;
+  Unit unit = Unit::None;
+  // The prompt holds its entry in single precision; a value read where no
+  // prompt asks keeps double precision.
+  bool single = true;
+};
+
+// The value of `option` (for example "--vas") given as `text`, in the rule's unit.
+double readNumber(const std::string& option, const std::string& text, const NumberRule& rule);
+
+// A whole number read as the integer prompt reads it: digits only, 16 bits, the range.
+std::int16_t readInteger(const std::string& option, const std::string& text, std::int16_t minimum,
+                         std::int16_t maximum);
+
+// The accepted range as the messages and the help show it: "1 to 999 hertz".
+std::string rangeText(const NumberRule& rule);
+
+// Centimetres as the command line reads them.
+double centimetresToInches(double centimetres);
+double inchesToCentimetres(double inches);
+
+// A figure in the other unit of --metric and of the JSON keys: litres as the
+// volume conversion gives them, centimetres; empty when it is empty (or beyond
+// what the conversion holds).
+std::optional<double> inLitres(const std::optional<double>& cubic_feet);
+std::optional<double> inCentimetres(const std::optional<double>& inches);
+
+}  // namespace sv::cli

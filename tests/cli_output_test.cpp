@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/output.h"
+
+namespace sv::cli {
+namespace {
+
+Output sample() {
+  Output out;
+  out.add("name", std::string("WOOFER, 12\""));
+  out.add("volume_ft3", Figure(1.2990000000000002));
+  out.add("f3_hz", Figure());
+  out.addFlag("negative", false);
+  out.text = {"Enclosure volume      =  1.299 cubic feet"};
+  return out;
+}
+
+std::string written(const Output& output, Format format) {
+  std::ostringstream s;
+  write(output, format, s);
+  return s.str();
+}
+
+TEST(CliOutput, JsonIsOneObjectWithEveryFigureUnroundedAndNullForAFailedOne) {
+  const auto json = nlohmann::json::parse(written(sample(), Format::Json));
+  EXPECT_EQ(json["name"], "WOOFER, 12\"");
+  EXPECT_EQ(json["volume_ft3"].get<double>(), 1.2990000000000002);
+  EXPECT_TRUE(json["f3_hz"].is_null());
+  EXPECT_EQ(json["negative"], false);
+}
+
+TEST(CliOutput, JsonKeepsTheKeysInTheirOrderAndAddsTheTable) {
+  Output out = sample();
+  out.table = Table{"response", {"hz", "db"}, {{20.0, -16.0278}, {22.0, Figure()}}};
+  const std::string text = written(out, Format::Json);
+  EXPECT_LT(text.find("\"name\""), text.find("\"volume_ft3\""));
+  const auto json = nlohmann::json::parse(text);
+  ASSERT_EQ(json["response"].size(), 2u);
+  EXPECT_EQ(json["response"][0]["hz"], 20.0);
+  EXPECT_EQ(json["response"][0]["db"], -16.0278);
+  EXPECT_TRUE(json["response"][1]["db"].is_null());
+}
+
+TEST(CliOutput, CsvIsAHeaderAndOneRowPerDesignWithTextQuoted) {
+  EXPECT_EQ(written(sample(), Format::Csv),
+            "name,volume_ft3,f3_hz,negative\n"
+            "\"WOOFER, 12\"\"\",1.2990000000000002,,false\n");
+}
+
+TEST(CliOutput, CsvOfATableIsOneRowPerLine) {
+  Output out = sample();
+  out.table = Table{"response", {"hz", "db"}, {{20.0, -16.5}, {22.0, Figure()}}};
+  EXPECT_EQ(written(out, Format::Csv), "hz,db\n20,-16.5\n22,\n");
+}
+
+TEST(CliOutput, TextIsTheLinesAsTheyStand) {
+  EXPECT_EQ(written(sample(), Format::Text), "Enclosure volume      =  1.299 cubic feet\n");
+}
+
+TEST(CliOutput, AFigureNotComputedLeavesItsFieldBlank) {
+  EXPECT_EQ(masked(" Alpha = +##.### x", Figure()), " Alpha =         x");
+  EXPECT_EQ(masked(" Alpha = ##.###", 3.08), " Alpha =  3.080");
+}
+
+}  // namespace
+}  // namespace sv::cli

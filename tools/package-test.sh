@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Checks that `cmake --install` puts the program and its manual page under a
+# prefix; builds the Debian package, installs it, checks that `sonavent` runs and
+# that `man sonavent` shows its page, removes it again and checks that none of
+# its files is left. Needs root (dpkg). The package is made in the build folder of
+# tools/test.sh (the program is stripped on the way), so after the tests it costs
+# seconds. Usage: tools/package-test.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+if dpkg-query -W -f='${Status}' sonavent 2>/dev/null | grep -q "install ok installed"; then
+  echo "package-test: a sonavent package is installed already; remove it first" >&2
+  exit 1
+fi
+
+[[ -f $build/CMakeCache.txt ]] || cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target sonavent >"$build/package-build.log" 2>&1 ||
+  { cat "$build/package-build.log" >&2; exit 1; }
+# cmake --install: the program and its manual page under the prefix.
+prefix=$(mktemp -d)
+cmake --install "$build" --prefix "$prefix" >/dev/null
+[[ -x $prefix/bin/sonavent && -f $prefix/share/man/man1/sonavent.1 ]] ||
+  { echo "package-test: cmake --install put: $(cd "$prefix" && find . -type f)" >&2; exit 1; }
+MANPATH=$prefix/share/man man -w sonavent | grep -q "^$prefix" ||
+  { echo "package-test: man does not find the installed page" >&2; exit 1; }
+rm -rf "$prefix"
+
+rm -f "$build"/sonavent_*.deb
+(cd "$build" && cpack -G DEB >package-cpack.log 2>&1) || { cat "$build/package-cpack.log" >&2; exit 1; }
+deb=$(ls "$build"/sonavent_*.deb)
+echo "== $deb"
+dpkg-deb --info "$deb" | grep -E "Package|Version|Depends|Installed-Size"
+dpkg-deb --contents "$deb"
+
+DEBIAN_FRONTEND=noninteractive dpkg -i "$deb" >/dev/null
+files=$(dpkg -L sonavent)
+trap 'dpkg --purge sonavent >/dev/null 2>&1 || true' EXIT
+
+fail() {
+  echo "package-test: $*" >&2
+  exit 1
+}
+[[ $(command -v sonavent) == /usr/bin/sonavent ]] || fail "sonavent is not /usr/bin/sonavent"
+sonavent --version | grep -qx "sonavent 3.00" || fail "--version"
+out=$(sonavent sealed --fs 25 --qts .35 --vas 4 --qtc .707 --format json)
+grep -q '"volume_ft3": 1.29' <<<"$out" || fail "sealed design: $out"
+[[ $(man -w sonavent) == /usr/share/man/man1/sonavent.1* ]] || fail "man -w sonavent"
+MANPAGER=cat MANWIDTH=80 man sonavent 2>/dev/null | grep -q "EXIT STATUS" || fail "man sonavent"
+
+dpkg --purge sonavent >/dev/null
+trap - EXIT
+left=0
+while read -r f; do
+  [[ -z $f || -d $f ]] && continue
+  if [[ -e $f ]]; then
+    echo "left behind: $f" >&2
+    left=1
+  fi
+done <<<"$files"
+((left == 0)) || fail "files left after removal"
+! command -v sonavent >/dev/null || fail "sonavent still on the PATH"
+echo "package-test: installed, ran, showed its manual page and was removed without a trace"
