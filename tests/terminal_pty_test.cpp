@@ -34,7 +34,8 @@ struct PtyRun {
 // process id; returns bytes to type.
 using Peer = std::function<std::string(const std::string& output, pid_t program)>;
 
-PtyRun runOnPty(const std::function<void(Platform&, int report_fd)>& body, const Peer& peer) {
+PtyRun runOnPty(const std::function<void(Platform&, int report_fd)>& body, const Peer& peer,
+                bool answer_da1 = true) {
   int report[2];
   EXPECT_EQ(::pipe(report), 0);
   int master = -1;
@@ -69,7 +70,7 @@ PtyRun runOnPty(const std::function<void(Platform&, int report_fd)>& body, const
       if (n <= 0) break;  // the program's side has closed the terminal
       run.output.append(buf, static_cast<size_t>(n));
       // Answer the start-up query of the device attributes as a terminal would.
-      if (run.output.find("\x1b[c", typed_for.size()) != std::string::npos) {
+      if (answer_da1 && run.output.find("\x1b[c", typed_for.size()) != std::string::npos) {
         typed_for = run.output;
         [[maybe_unused]] ssize_t w = ::write(master, "\x1b[?62;22c", 9);
       }
@@ -237,6 +238,69 @@ TEST(TerminalOnPty, TerminationSignalRestoresTheTerminal) {
   EXPECT_EQ(WTERMSIG(run.status), SIGTERM);
   EXPECT_EQ(run.output.substr(run.output.size() - 8), kLeaveScreen);
   EXPECT_TRUE(cooked(run.after));
+}
+
+TEST(TerminalOnPty, ATextScreenDoesNotWaitForTheAnswerToTheStartUpQuery) {
+  // The terminal answers only once the text is on its screen: the answer still
+  // counts, so the text did not wait for it.
+  const PtyRun run = runOnPty(
+      [](Platform& p, int fd) {
+        p.screen.switchMode(ScreenMode::Text80);
+        p.screen.locate(3, 26);
+        p.screen.print("SONAVENT");
+        p.keyboard.waitKey();
+        tell(fd, p.probe.vgaStateQuery() == 0x1B ? "vga" : "other");
+      },
+      [sent = false](const std::string& output, pid_t) mutable -> std::string {
+        if (sent || output.find("SONAVENT") == std::string::npos) return {};
+        sent = true;
+        return "\x1b[1;2R\x1b[?62;4cz";
+      },
+      false);
+  ASSERT_TRUE(run.finished);
+  EXPECT_LT(run.output.find("\x1b[c"), run.output.find("SONAVENT"));
+  EXPECT_EQ(run.report, "vga");
+}
+
+TEST(TerminalOnPty, PicturesArePacedByTheTerminalsAnswers) {
+  // The terminal answers the first status query late; until then no picture follows.
+  struct Seen {
+    size_t queries_when_answered = 0;
+    bool answered = false;
+    std::chrono::steady_clock::time_point first{};
+  };
+  auto seen = std::make_shared<Seen>();
+  const PtyRun run = runOnPty(
+      [](Platform& p, int) {
+        p.screen.switchMode(ScreenMode::Color640x350);
+        p.screen.setPixel(0, 0, 15);
+        p.screen.setDrawPage(1);
+        p.screen.setPixel(639, 349, 15);
+        for (int i = 0; i < 30; ++i) {
+          p.screen.setShownPage(i % 2);
+          p.clock.pauseTicks(0);
+        }
+        p.screen.setShownPage(1);
+        p.keyboard.waitKey();
+      },
+      [seen](const std::string& output, pid_t) -> std::string {
+        const size_t queries = count(output, "\x1b[5n");
+        if (queries == 0) return {};
+        const auto now = std::chrono::steady_clock::now();
+        if (seen->first == std::chrono::steady_clock::time_point{}) seen->first = now;
+        if (!seen->answered) {
+          if (now - seen->first < std::chrono::milliseconds(700)) return {};
+          seen->answered = true;
+          seen->queries_when_answered = queries;
+          return "\x1b[0n";
+        }
+        // Then every answer at once, and a key once the last page has come.
+        if (queries > 1 && output.ends_with("\x1b[5n")) return "\x1b[0nq";
+        return {};
+      });
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(seen->queries_when_answered, 1u);
+  EXPECT_GE(count(run.output, "\x1b[5n"), 2u);
 }
 
 TEST(TerminalOnPty, WithoutATerminalNothingOpens) {

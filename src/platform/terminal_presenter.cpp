@@ -64,6 +64,14 @@ std::string cellColours(const Cell& cell) {
 
 TerminalPresenter::TerminalPresenter(const TerminalCaps& caps) : caps_(caps), graphics_(caps) {}
 
+void TerminalPresenter::setCaps(const TerminalCaps& caps) {
+  const bool same_text =
+      caps.cols == caps_.cols && caps.rows == caps_.rows && caps.true_colour == caps_.true_colour;
+  caps_ = caps;
+  graphics_.setCaps(caps);
+  if (!same_text || shown_ != Shown::Text) shown_ = Shown::Unknown;
+}
+
 void TerminalPresenter::resize(int cols, int rows, int width_px, int height_px) {
   caps_.cols = cols;
   caps_.rows = rows;

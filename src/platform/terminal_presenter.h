@@ -21,12 +21,9 @@ class TerminalPresenter {
   // the terminal's cursor is left showing at the program's cursor (text mode only).
   std::string frame(const ScreenModel& model, bool cursor_visible);
 
-  // What the terminal can show, once it has been asked; the next frame repaints everything.
-  void setCaps(const TerminalCaps& caps) {
-    caps_ = caps;
-    graphics_.setCaps(caps);
-    shown_ = Shown::Unknown;
-  }
+  // What the terminal can show, once it has been asked. A picture is shown
+  // anew; a text screen stays as it is while its window and colours do.
+  void setCaps(const TerminalCaps& caps);
   // The window's new size; the next frame repaints everything.
   void resize(int cols, int rows, int width_px, int height_px);
   // The terminal's contents are unknown (someone else used it): repaint next time.
