@@ -42,6 +42,8 @@ class TerminalPresenter {
   enum class Shown { Unknown, Text, Graphics, Notice };
 
   void textFrame(const ScreenModel& model, bool cursor_visible, std::string& out);
+  // Most cells have turned into blanks of one colour: a clear beats erasing them row by row.
+  bool clearedInOtherColours(const ScreenModel& model) const;
   void graphicsFrame(const ScreenModel& model, std::string& out);
   void noticeFrame(std::string& out);
   void leaveGraphics(std::string& out);
@@ -61,7 +63,11 @@ class TerminalPresenter {
   bool picture_shown_ = false;
 };
 
-// The SGR sequence that sets a cell's colours (exposed for tests).
-std::string cellColours(const Cell& cell);
+// The SGR sequence that sets a cell's colours: the 16 ANSI colours, or with
+// true_colour the exact DOS palette (exposed for tests).
+std::string cellColours(const Cell& cell, bool true_colour = false);
+
+// SGR parameters of a 24-bit colour: "38;2;r;g;b" for base 38, "48;..." for 48.
+std::string rgbSgr(int base, std::uint32_t rgb);
 
 }  // namespace sv
