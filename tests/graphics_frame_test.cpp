@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "platform/braille.h"
 #include "platform/kitty.h"
 #include "png_decode.h"
@@ -33,26 +38,62 @@ TerminalCaps kittyCaps() {
   return c;
 }
 
-// Text of one row of a braille frame: the cells' characters without escapes.
-std::string frameRow(const std::string& frame, int row) {
-  const std::string start = "\x1b[" + std::to_string(row) + ";1H";
-  size_t pos = frame.find(start);
-  if (pos == std::string::npos) return "<no row>";
-  pos += start.size();
-  std::string out;
-  while (pos < frame.size()) {
-    if (frame[pos] == '\x1b') {
-      if (frame.compare(pos, 2, "\x1b[") == 0) {
-        size_t end = pos + 2;
-        while (end < frame.size() && !(frame[end] >= 0x40 && frame[end] <= 0x7E)) ++end;
-        if (frame[end] == 'H') break;
-        pos = end + 1;
-        continue;
+// What a terminal of 80 x 30 cells shows after some bytes: characters (one
+// cell each), positions, erases; colours and pictures are left out.
+class TermGrid {
+ public:
+  TermGrid() : cells_(30, std::vector<std::string>(80, " ")) {}
+  TermGrid& feed(const std::string& bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+      const unsigned char b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        size_t end = i + 2;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+        csi(bytes.substr(i + 2, end - i - 2), bytes[end]);
+        i = end + 1;
+      } else if (b == 0x1b && i + 1 < bytes.size() && std::strchr("P_]", bytes[i + 1])) {
+        i = bytes.find("\x1b\\", i + 2) + 2;  // a picture or a string: no cells
+      } else {
+        const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (col_ < 80)
+          cells_[static_cast<size_t>(row_)][static_cast<size_t>(col_++)] = bytes.substr(i, n);
+        i += n;
       }
     }
-    out += frame[pos++];
+    return *this;
   }
-  return out;
+  std::string row(int r) const {
+    std::string out;
+    for (const std::string& c : cells_[static_cast<size_t>(r - 1)]) out += c;
+    return out;
+  }
+
+ private:
+  void csi(const std::string& params, char final) {
+    if (!params.empty() && params[0] == '?') return;
+    const int first = params.empty() ? 0 : std::atoi(params.c_str());
+    if (final == 'H') {
+      const size_t semi = params.find(';');
+      row_ = std::max(first, 1) - 1;
+      col_ = semi == std::string::npos ? 0 : std::max(std::atoi(params.c_str() + semi + 1), 1) - 1;
+    } else if (final == 'J' && first == 2) {
+      for (auto& r : cells_) std::fill(r.begin(), r.end(), " ");
+    } else if (final == 'K') {
+      for (int c = col_; c < 80; ++c)
+        cells_[static_cast<size_t>(row_)][static_cast<size_t>(c)] = " ";
+    } else if (final == 'X') {
+      for (int c = col_; c < std::min(80, col_ + std::max(first, 1)); ++c)
+        cells_[static_cast<size_t>(row_)][static_cast<size_t>(c)] = " ";
+    }
+  }
+  std::vector<std::vector<std::string>> cells_;
+  int row_ = 0, col_ = 0;
+};
+
+// Text of one row of the terminal after a frame.
+std::string frameRow(const std::string& frame, int row) {
+  return TermGrid().feed(frame).row(row);
 }
 
 TEST(GraphicsPresenter, BrailleShowsDotsAndTextCellsInTheirPlaces) {
@@ -69,7 +110,7 @@ TEST(GraphicsPresenter, BrailleShowsDotsAndTextCellsInTheirPlaces) {
   const std::string row1 = frameRow(f, 1);
   EXPECT_TRUE(row1.starts_with("\u2847 ")) << row1;
   EXPECT_EQ(frameRow(f, 2), "  Hz" + std::string(76, ' '));
-  EXPECT_EQ(frameRow(f, 26), "<no row>");  // 25 rows in this mode
+  EXPECT_EQ(frameRow(f, 26), std::string(80, ' '));  // 25 rows in this mode
   // Yellow (DOS 14) on the blue background, as ANSI bright yellow on blue.
   EXPECT_NE(f.find("\x1b[0;93;44m\u2847"), std::string::npos);
 }
@@ -83,7 +124,7 @@ TEST(GraphicsPresenter, BrailleOfTheTallModeInAShortWindowFoldsItsRows) {
   c.rows = 25;
   GraphicsPresenter p(c);
   const std::string f = p.frame(m);
-  EXPECT_EQ(frameRow(f, 26), "<no row>");
+  EXPECT_EQ(frameRow(f, 26), std::string(80, ' '));
   EXPECT_EQ(frameRow(f, 23).substr(55, 2), "F3");  // row 28 of 30 lies on row 23 of 25
 }
 
@@ -176,10 +217,11 @@ TEST(GraphicsPresenter, SixelOfTheCellAreaThenTheTextInExactColours) {
   GraphicsPresenter p(c);
   ASSERT_EQ(p.presentation(), Presentation::Sixel);
   const std::string f = p.frame(m);
-  EXPECT_NE(f.find("\x1b[1;1H\x1bP0;1;0q\"1;1;720;540"), std::string::npos);  // 80 x 30 cells
+  EXPECT_NE(f.find("\x1b[1;1H\x1bP0;0;0q\"1;1;720;540"), std::string::npos);  // 80 x 30 cells
   EXPECT_NE(f.find("#0;2;67;67;0"), std::string::npos);
-  // The blank before "20" lets the picture show; the digits are written over it.
-  EXPECT_NE(f.find("\x1b\\\x1b[23;12H\x1b[0;38;2;255;255;255;48;2;170;170;0m20"),
+  // The blank before "20" lets the picture show; the digits are written over it,
+  // each colour in a sequence of its own.
+  EXPECT_NE(f.find("\x1b\\\x1b[23;12H\x1b[0;38;2;255;255;255m\x1b[48;2;170;170;0m20"),
             std::string::npos);
 }
 
@@ -221,32 +263,37 @@ TEST(GraphicsPresenter, AWindowOfImpossibleCellsIsNotBelieved) {
   EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;640;350"), std::string::npos);
 }
 
-TEST(GraphicsPresenter, KittySendsEachPageOnceAndMovesThePlacement) {
+TEST(GraphicsPresenter, KittyKeepsThePictureAndLaysTheOtherPagesChangesOverIt) {
   ScreenModel m;
   m.switchMode(ScreenMode::Color640x350);
   m.setPixel(1, 1, 4);
   m.setDrawPage(1);
-  m.setPixel(2, 1, 4);
+  m.setPixel(1, 1, 4);
+  m.setPixel(300, 100, 4);  // page 1 differs in one pixel, in cell column 38, row 8
   GraphicsPresenter p(kittyCaps());
   ASSERT_EQ(p.presentation(), Presentation::Kitty);
   const std::string first = p.frame(m);
   EXPECT_NE(first.find("\x1b_Ga=t,f=100,i=101,q=2,m="), std::string::npos);
-  EXPECT_NE(first.find("\x1b[1;1H\x1b_Ga=p,i=101,p=1,c=80,r=25,"), std::string::npos);
+  EXPECT_NE(first.find("\x1b[1;1H\x1b_Ga=p,i=101,p=1,c=80,r=25,z=-2,"), std::string::npos);
   m.setShownPage(1);
   const std::string flip1 = p.frame(m);
-  EXPECT_NE(flip1.find("a=t,f=100,i=102"), std::string::npos);
-  EXPECT_NE(flip1.find("a=p,i=102"), std::string::npos);
-  EXPECT_NE(flip1.find("\x1b_Ga=d,d=i,i=101,q=2\x1b\\"), std::string::npos);
+  // Only the cell that differs goes, as a picture of its own laid over the first.
+  EXPECT_NE(flip1.find("a=t,f=100,i=112"), std::string::npos);
+  EXPECT_NE(flip1.find("\x1b[8;38H\x1b_Ga=p,i=112,p=1,c=1,r=1,z=-1,"), std::string::npos) << flip1;
+  EXPECT_EQ(flip1.find("i=101"), std::string::npos);
+  EXPECT_LT(flip1.size(), 400u);
   m.setShownPage(0);
   const std::string flip2 = p.frame(m);
-  EXPECT_EQ(flip2.find("a=t"), std::string::npos);
-  EXPECT_NE(flip2.find("a=p,i=101"), std::string::npos);
-  EXPECT_NE(flip2.find("a=d,d=i,i=102"), std::string::npos);
-  EXPECT_LT(flip2.size(), 200u);
-  // Leaving frees both images; the next visit sends them again.
+  EXPECT_EQ(flip2, "\x1b_Ga=d,d=i,i=112,q=2\x1b\\\x1b[0m");
+  m.setShownPage(1);
+  const std::string flip3 = p.frame(m);
+  EXPECT_EQ(flip3.find("a=t"), std::string::npos);
+  EXPECT_NE(flip3.find("a=p,i=112"), std::string::npos);
+  EXPECT_LT(flip3.size(), 100u);
+  // Leaving frees every image; the next visit sends them again.
   const std::string gone = p.leave();
-  EXPECT_NE(gone.find("a=d,d=I,i=101"), std::string::npos);
-  EXPECT_NE(gone.find("a=d,d=I,i=102"), std::string::npos);
+  for (const char* id : {"i=101", "i=111", "i=112"})
+    EXPECT_NE(gone.find(std::string("a=d,d=I,") + id), std::string::npos) << id;
   EXPECT_NE(p.frame(m).find("a=t,f=100,i=101"), std::string::npos);
 }
 
@@ -261,7 +308,7 @@ TEST(GraphicsPresenter, KittyBlanksTextThatTheNextPageDoesNotHave) {
   // Letters only: the picture beneath shows around them.
   EXPECT_NE(first.find("\x1b[5;5H\x1b[0;38;2;170;170;170mAB"), std::string::npos);
   m.setShownPage(1);
-  EXPECT_NE(p.frame(m).find("\x1b[0m\x1b[5;5H  "), std::string::npos);
+  EXPECT_NE(p.frame(m).find("\x1b[5;5H\x1b[0m  "), std::string::npos);
 }
 
 TEST(GraphicsPresenter, TextModeAndLeavingOtherPresentations) {

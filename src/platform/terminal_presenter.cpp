@@ -96,11 +96,6 @@ std::string cellColours(const Cell& cell, bool true_colour) {
   return out;
 }
 
-std::string rgbSgr(int base, std::uint32_t rgb) {
-  return std::to_string(base) + ";2;" + std::to_string(rgb >> 16 & 0xFF) + ";" +
-         std::to_string(rgb >> 8 & 0xFF) + ";" + std::to_string(rgb & 0xFF);
-}
-
 TerminalPresenter::TerminalPresenter(const TerminalCaps& caps) : caps_(caps), graphics_(caps) {}
 
 void TerminalPresenter::setCaps(const TerminalCaps& caps) {

@@ -67,7 +67,4 @@ class TerminalPresenter {
 // true_colour the exact DOS palette (exposed for tests).
 std::string cellColours(const Cell& cell, bool true_colour = false);
 
-// SGR parameters of a 24-bit colour: "38;2;r;g;b" for base 38, "48;..." for 48.
-std::string rgbSgr(int base, std::uint32_t rgb);
-
 }  // namespace sv
