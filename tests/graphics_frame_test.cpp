@@ -278,21 +278,21 @@ TEST(GraphicsPresenter, KittyKeepsThePictureAndLaysTheOtherPagesChangesOverIt) {
   m.setShownPage(1);
   const std::string flip1 = p.frame(m);
   // Only the cell that differs goes, as a picture of its own laid over the first.
-  EXPECT_NE(flip1.find("a=t,f=100,i=112"), std::string::npos);
-  EXPECT_NE(flip1.find("\x1b[8;38H\x1b_Ga=p,i=112,p=1,c=1,r=1,z=-1,"), std::string::npos) << flip1;
+  EXPECT_NE(flip1.find("a=t,f=100,i=115"), std::string::npos);
+  EXPECT_NE(flip1.find("\x1b[8;38H\x1b_Ga=p,i=115,p=1,c=1,r=1,z=-1,"), std::string::npos) << flip1;
   EXPECT_EQ(flip1.find("i=101"), std::string::npos);
   EXPECT_LT(flip1.size(), 400u);
   m.setShownPage(0);
   const std::string flip2 = p.frame(m);
-  EXPECT_EQ(flip2, "\x1b_Ga=d,d=i,i=112,q=2\x1b\\\x1b[0m");
+  EXPECT_EQ(flip2, "\x1b_Ga=d,d=i,i=115,q=2\x1b\\\x1b[0m");
   m.setShownPage(1);
   const std::string flip3 = p.frame(m);
   EXPECT_EQ(flip3.find("a=t"), std::string::npos);
-  EXPECT_NE(flip3.find("a=p,i=112"), std::string::npos);
+  EXPECT_NE(flip3.find("a=p,i=115"), std::string::npos);
   EXPECT_LT(flip3.size(), 100u);
   // Leaving frees every image; the next visit sends them again.
   const std::string gone = p.leave();
-  for (const char* id : {"i=101", "i=111", "i=112"})
+  for (const char* id : {"i=101", "i=115"})
     EXPECT_NE(gone.find(std::string("a=d,d=I,") + id), std::string::npos) << id;
   EXPECT_NE(p.frame(m).find("a=t,f=100,i=101"), std::string::npos);
 }

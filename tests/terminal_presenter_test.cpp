@@ -84,6 +84,12 @@ TEST_F(PresenterTest, RunsOfBlanksAreErasedInTheirColour) {
   EXPECT_BYTES(frame(false), "\x1b[10;10H\x1b[0;37;40m       ");
 }
 
+TEST_F(PresenterTest, BlanksBetweenWordsAreWrittenRatherThanJumped) {
+  model.locate(8, 23);
+  model.print("1. LOAD driver data    from      end");
+  EXPECT_BYTES(frame(false), "\x1b[?25l\x1b[8;23H1. LOAD driver data    from\x1b[8;56Hend");
+}
+
 TEST_F(PresenterTest, AnEchoedKeyIsTheKeyAlone) {
   model.locate(7, 62);
   frame();

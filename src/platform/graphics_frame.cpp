@@ -13,7 +13,8 @@ namespace sv {
 namespace {
 
 constexpr int kKittyBaseId = 101;    // the picture kitty keeps whole
-constexpr int kKittyRegionId = 111;  // + page: that page's differences from it
+constexpr int kKittyRegionId = 111;  // and on: each page's differences from it
+constexpr int kKittyRegionsPerPage = 4;
 // xterm's largest sixel picture unless it is told otherwise; a terminal that
 // does not say what it takes is taken to take that much.
 constexpr int kDefaultSixelMaxPx = 1000;
@@ -598,66 +599,85 @@ std::string GraphicsPresenter::changeFrame(const Page& from, const Page& target)
 std::string GraphicsPresenter::kittyFrame(const Page& target, int page) {
   const Geometry& g = target.geometry;
   std::string out;
-  const std::vector<Glyph> no_text(target.cells.size(), Glyph{0, 0, target.background});
-  auto freeRegions = [this, &out] {
-    for (int p = 0; p < static_cast<int>(kitty_regions_.size()); ++p) {
-      if (kitty_regions_[static_cast<size_t>(p)]) out += kittyDelete(kKittyRegionId + p, true);
-      kitty_regions_[static_cast<size_t>(p)].reset();
-    }
-    kitty_region_shown_ = -1;
+  auto regionId = [](int p, size_t k) {
+    return kKittyRegionId + p * kKittyRegionsPerPage + static_cast<int>(k);
+  };
+  auto hideRegions = [&](int p, bool free_data) {
+    if (p < 0) return;
+    const KittyRegions& r = kitty_regions_[static_cast<size_t>(p)];
+    for (size_t k = 0; k < r.cells.size(); ++k) out += kittyDelete(regionId(p, k), free_data);
   };
   if (!kitty_base_ || !shown_ || !kitty_base_->comparable(target)) {
     // The whole picture, kept by the terminal as the ground of later changes.
     if (!shown_) out += kClearBlackRgb;
     out += kittyTransmitPng(
         encodeIndexedPng(target.pixels, g.width_px, g.height_px, target.palette), kKittyBaseId);
+    kitty_held_.insert(kKittyBaseId);
     out += "\x1b[1;1H";
     out += kittyPlace(kKittyBaseId, g.cols, g.rows, -2);
-    freeRegions();
+    for (int p = 0; p < static_cast<int>(kitty_regions_.size()); ++p) {
+      hideRegions(p, true);
+      kitty_regions_[static_cast<size_t>(p)] = {};
+    }
+    kitty_region_shown_ = -1;
+    const std::vector<Glyph> no_text(target.cells.size(), Glyph{0, 0, target.background});
     out += textChanges(shown_ ? shown_->cells : no_text, target.cells, g, false, {});
     kitty_base_ = pages_[static_cast<size_t>(page)];
     return out;
   }
   const int cell_w = g.width_px / g.cols;
   const int cell_h = g.height_px / g.rows;
-  int show = -1;  // the region to show over the base, if any
+  int show = -1;  // the page whose regions lie over the base, if any
   if (kitty_base_.get() != &target) {
-    std::shared_ptr<const Page>& region = kitty_regions_[static_cast<size_t>(page)];
-    const std::vector<Rect> rects = regions(changedCells(*kitty_base_, target), g.cols, g.rows);
-    if (!rects.empty()) {
-      Rect all = rects.front();
-      for (const Rect& r : rects) {
-        all.col0 = std::min(all.col0, r.col0);
-        all.row0 = std::min(all.row0, r.row0);
-        all.col1 = std::max(all.col1, r.col1);
-        all.row1 = std::max(all.row1, r.row1);
+    KittyRegions& regions_of = kitty_regions_[static_cast<size_t>(page)];
+    if (regions_of.page.get() != &target) {
+      // The pictures of what differs from the base, each sent once.
+      hideRegions(page, true);
+      std::vector<Rect> rects = regions(changedCells(*kitty_base_, target), g.cols, g.rows);
+      if (rects.size() > static_cast<size_t>(kKittyRegionsPerPage)) {
+        Rect all = rects.front();
+        for (const Rect& r : rects) {
+          all = {std::min(all.col0, r.col0), std::min(all.row0, r.row0), std::max(all.col1, r.col1),
+                 std::max(all.row1, r.row1)};
+        }
+        rects = {all};
       }
-      if (region.get() != &target) {
-        const Part part = partOf(target, all.col0 * cell_w, all.row0 * cell_h,
-                                 (all.col1 - all.col0) * cell_w, (all.row1 - all.row0) * cell_h, 0);
+      regions_of = {pages_[static_cast<size_t>(page)], {}};
+      for (size_t k = 0; k < rects.size(); ++k) {
+        const Rect& r = rects[k];
+        const Part part = partOf(target, r.col0 * cell_w, r.row0 * cell_h,
+                                 (r.col1 - r.col0) * cell_w, (r.row1 - r.row0) * cell_h, 0);
         out +=
             kittyTransmitPng(encodeIndexedPng(part.pixels, part.width, part.height, part.palette),
-                             kKittyRegionId + page);
-        region = pages_[static_cast<size_t>(page)];
+                             regionId(page, k));
+        kitty_held_.insert(regionId(page, k));
+        regions_of.cells.push_back({r.col0, r.row0, r.col1 - r.col0, r.row1 - r.row0});
       }
-      out += cursorTo(all.row0 + 1, all.col0 + 1);
-      out += kittyPlace(kKittyRegionId + page, all.col1 - all.col0, all.row1 - all.row0, -1);
-      show = page;
     }
+    if (kitty_region_shown_ != page) {
+      for (size_t k = 0; k < regions_of.cells.size(); ++k) {
+        const std::array<int, 4>& c = regions_of.cells[k];
+        out += cursorTo(c[1] + 1, c[0] + 1);
+        out += kittyPlace(regionId(page, k), c[2], c[3], -1);
+      }
+    }
+    show = page;
   }
-  // The other region goes only now that the new one covers it.
-  if (kitty_region_shown_ >= 0 && kitty_region_shown_ != show) {
-    out += kittyDelete(kKittyRegionId + kitty_region_shown_, false);
-  }
+  // The other page's regions go only now that the new ones cover them.
+  if (kitty_region_shown_ != show) hideRegions(kitty_region_shown_, false);
   kitty_region_shown_ = show;
   out += textChanges(shown_->cells, target.cells, g, false, {});
   return out;
 }
 
 std::string GraphicsPresenter::leave() {
-  std::string out = leaveGraphicsBytes(caps_);
+  std::string out;
+  for (int id : kitty_held_) out += kittyDelete(id, true);
+  kitty_held_.clear();
   kitty_regions_ = {};
   invalidate();
+  // A sixel picture stays on the screen until something is written over it.
+  out += "\x1b[0m\x1b[2J";
   return out;
 }
 
@@ -670,7 +690,8 @@ std::string leaveGraphicsBytes(const TerminalCaps& caps) {
   std::string out;
   if (choosePresentation(caps) == Presentation::Kitty) {
     out += kittyDelete(kKittyBaseId, true);
-    for (int page = 0; page < 2; ++page) out += kittyDelete(kKittyRegionId + page, true);
+    for (int id = 0; id < 2 * kKittyRegionsPerPage; ++id)
+      out += kittyDelete(kKittyRegionId + id, true);
   }
   // A sixel picture stays on the screen until something is written over it.
   out += "\x1b[0m\x1b[2J";

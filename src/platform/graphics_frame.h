@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,13 @@ class GraphicsPresenter {
   // kitty: the picture the terminal keeps whole, and the pictures of each page's
   // differences from it laid over it.
   std::shared_ptr<const Page> kitty_base_;
-  std::array<std::shared_ptr<const Page>, 2> kitty_regions_;
+  struct KittyRegions {
+    std::shared_ptr<const Page> page;       // whose pictures the terminal holds
+    std::vector<std::array<int, 4>> cells;  // where they go: column, row, columns, rows
+  };
+  std::array<KittyRegions, 2> kitty_regions_;
   int kitty_region_shown_ = -1;
+  std::set<int> kitty_held_;  // the images the terminal holds, freed on leaving
 };
 
 // SGR parameters of a 24-bit colour: "38;2;r;g;b" for base 38, "48;..." for 48.

@@ -25,6 +25,8 @@ bool isBlank(const Cell& cell) {
 
 // A run of blanks this long is erased in one sequence rather than written.
 constexpr int kEraseRun = 8;
+// Unchanged cells fewer than this between changed ones are written again.
+constexpr int kShortGap = 5;
 
 // The colours most blank cells of the screen have: the screen is cleared to them.
 Cell commonBlank(const ScreenModel& model) {
@@ -206,11 +208,29 @@ void TerminalPresenter::textFrame(const ScreenModel& model, bool cursor_visible,
     body += cellColours(cell, caps_.true_colour);
     attr_ = colourKey(cell);
   };
+  // Whether cells [from, to) of a row are in the colours in force.
+  auto sameColours = [this](int r, int from, int to, const ScreenModel& m) {
+    for (int c = from; c < to; ++c)
+      if (colourKey(m.cell(r, c)) != attr_) return false;
+    return true;
+  };
   for (int r = 1; r <= kTextRows; ++r) {
     for (int c = 1; c <= kTextCols;) {
       const Cell& cell = model.cell(r, c);
       if (cell == at(r, c)) {
-        ++c;
+        // A short gap of unchanged cells costs less written again than jumped over.
+        int gap = c;
+        while (gap <= kTextCols && gap - c < kShortGap && model.cell(r, gap) == at(r, gap)) ++gap;
+        const bool fill = r == cur_row_ && c == cur_col_ && gap <= kTextCols &&
+                          gap - c < kShortGap && sameColours(r, c, gap, model);
+        if (!fill) {
+          ++c;
+          continue;
+        }
+        for (; c < gap; ++c) {
+          appendUtf8(body, cp437ToUnicode(model.cell(r, c).ch));
+          ++cur_col_;
+        }
         continue;
       }
       if (cur_row_ != r || cur_col_ != c) jumped = true;
