@@ -490,7 +490,8 @@ std::shared_ptr<const GraphicsPresenter::Page> GraphicsPresenter::pageState(
   const size_t cells = static_cast<size_t>(g.cols) * g.rows;
   if (presentation_ == Presentation::Braille) {
     const std::vector<BrailleCell> dots =
-        brailleCells(withoutTextCells(pixels, text, mi), mi.width_px, mi.height_px, g.cols, g.rows);
+        brailleLineCells(withoutTextCells(pixels, text, mi), model.pageStrokes(page),
+                         model.lineOrder(page), mi.width_px, mi.height_px, g.cols, g.rows);
     state->cells.assign(cells, Glyph{U' ', 0, bg});
     for (size_t i = 0; i < cells; ++i) {
       if (dots[i].dots)
