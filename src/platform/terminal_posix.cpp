@@ -23,6 +23,8 @@ constexpr const char* kLeaveAlternate = "\x1b[?1049l";
 constexpr char kCtrlC = 3;
 constexpr const char* kStatusQuery = "\x1b[5n";
 constexpr std::size_t kSlowestBytesPerSecond = 960;
+// How long the way out waits for the terminal's last answers.
+constexpr std::chrono::seconds kLongestReplyWait{2};
 
 // What a signal handler needs to put the terminal back. Signal handlers can only
 // reach plain globals; there is one terminal per process.
@@ -151,6 +153,7 @@ Terminal::Terminal(int fd, const termios& saved)
 
 Terminal::~Terminal() {
   if (g_active) {
+    awaitReplies();
     std::string out = presenter_.releaseBytes();
     out += kLeaveAlternate;
     writeAll(out);
@@ -221,6 +224,17 @@ void Terminal::settleQuery(bool wait) {
   const std::string leave = leaveGraphicsBytes(caps);
   g_leave_picture_len = std::min(leave.size(), sizeof g_leave_picture);
   std::memcpy(g_leave_picture, leave.data(), g_leave_picture_len);
+}
+
+void Terminal::awaitReplies() {
+  settleQuery(true);
+  const auto limit = std::chrono::steady_clock::now() + kLongestReplyWait;
+  while (picture_in_flight_ && !pictureArrived()) {
+    const auto due = std::min(picture_due_, limit);
+    if (std::chrono::steady_clock::now() >= due) break;
+    pollfd fds[1] = {{fd_, POLLIN, 0}};
+    if (::poll(fds, 1, millisecondsUntil(due)) > 0 && (fds[0].revents & POLLIN)) readInput();
+  }
 }
 
 int Terminal::boundedTimeout(int timeout_ms) const {
@@ -362,6 +376,7 @@ void Terminal::bell() {
 }
 
 void Terminal::handOver() {
+  awaitReplies();
   std::string out = presenter_.releaseBytes();
   out += kLeaveAlternate;
   writeAll(out);

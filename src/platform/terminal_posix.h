@@ -70,6 +70,9 @@ class Terminal {
   int boundedTimeout(int timeout_ms) const;
   // The answer to the status query after a picture has come (or is overdue).
   bool pictureArrived();
+  // Before the terminal is given back: answers still on their way would reach
+  // the next program as typed input.
+  void awaitReplies();
   void checkResize();
   void drainWakePipe();
   // When held bytes that may start a sequence count as complete.
