@@ -10,6 +10,7 @@
 #include "platform/braille.h"
 #include "platform/kitty.h"
 #include "png_decode.h"
+#include "sixel_decode.h"
 
 namespace sv {
 namespace {
@@ -391,6 +392,234 @@ TEST(GraphicsPresenter, KittyPngIsThePageWithItsTextCellsBlank) {
   EXPECT_EQ(img.at(32, 60), 0xFF5555u);
   EXPECT_EQ(img.at(639, 349), 0x5555FFu);
   EXPECT_EQ(img.at(100, 100), 0x00AA00u);
+}
+
+// ---------------------------------------------------------------- sixel pictures read back
+
+// What a sixel terminal shows of the pictures in some bytes: each picture at
+// the cell where the cursor stood, in the colours it defines (in percent).
+class SixelCanvas {
+ public:
+  SixelCanvas(int width, int height, int cell_w, int cell_h)
+      : width_(width),
+        height_(height),
+        cell_w_(cell_w),
+        cell_h_(cell_h),
+        px_(static_cast<size_t>(width) * height, kNone) {}
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  // Returns the number of pictures the bytes held.
+  int feed(const std::string& bytes) {
+    int pictures = 0;
+    for (size_t i = 0; i < bytes.size();) {
+      if (bytes.compare(i, 2, "\x1bP") == 0) {
+        const size_t end = bytes.find("\x1b\\", i) + 2;
+        blit(test::decodeSixel(bytes.substr(i, end - i)));
+        ++pictures;
+        i = end;
+      } else if (bytes.compare(i, 2, "\x1b[") == 0) {
+        size_t end = i + 2;
+        while (!(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+        if (bytes[end] == 'H') {
+          const std::string params = bytes.substr(i + 2, end - i - 2);
+          row_ = std::atoi(params.c_str()) - 1;
+          col_ = std::atoi(params.c_str() + params.find(';') + 1) - 1;
+        }
+        i = end + 1;
+      } else {
+        ++i;
+      }
+    }
+    return pictures;
+  }
+  std::uint32_t at(int x, int y) const { return px_[static_cast<size_t>(y) * width_ + x]; }
+
+ private:
+  void blit(const test::DecodedSixel& d) {
+    EXPECT_EQ(d.error, "");
+    for (int y = 0; y < d.height; ++y) {
+      for (int x = 0; x < d.width; ++x) {
+        const std::uint8_t reg = d.registers[static_cast<size_t>(y) * d.width + x];
+        ASSERT_NE(reg, test::kUnpainted) << x << "," << y;
+        const std::array<int, 3>& c = d.palette.at(reg);
+        const int tx = col_ * cell_w_ + x, ty = row_ * cell_h_ + y;
+        if (tx < width_ && ty < height_)
+          px_[static_cast<size_t>(ty) * width_ + tx] =
+              static_cast<std::uint32_t>(c[0] << 16 | c[1] << 8 | c[2]);
+      }
+    }
+  }
+  int width_, height_, cell_w_, cell_h_;
+  std::vector<std::uint32_t> px_;
+  int row_ = 0, col_ = 0;
+};
+
+// A colour as its sixel definition gives it, in percent.
+std::uint32_t percentOf(std::uint32_t rgb) {
+  auto p = [](std::uint32_t v) { return (v * 100 + 127) / 255; };
+  return p(rgb >> 16 & 0xFF) << 16 | p(rgb >> 8 & 0xFF) << 8 | p(rgb & 0xFF);
+}
+
+// Whether the canvas shows the page's pixels, its text cells blank.
+::testing::AssertionResult showsPage(const SixelCanvas& canvas, const ScreenModel& m, int page) {
+  for (int y = 0; y < m.heightPx(); ++y) {
+    for (int x = 0; x < m.widthPx(); ++x) {
+      const Cell& cell = m.pageText(page)[static_cast<size_t>(y / 14) * 80 + x / 8];
+      const bool text = cell.ch != ' ' && cell.ch != 0;
+      const std::uint32_t want = percentOf(m.colourRgb(text ? 0 : m.pixel(page, x, y)));
+      if (canvas.at(x, y) != want)
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << std::hex << " shows "
+                                             << canvas.at(x, y) << ", the page " << want;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(SixelPictures, AFlipSendsPicturesOfTheChangedRegionsOnly) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setTextColours(14, 1);
+  for (int page : {0, 1}) {
+    m.setDrawPage(page);
+    m.clear();
+    m.rectangle(10, 10, 629, 339);
+    m.line(100 + 20 * page, 50, 200 + 20 * page, 150);  // moves between the pages
+    m.line(600, 200 - 10 * page, 620, 300);             // far from the other
+    m.locate(11, 30);
+    m.print("SONAVENT");
+  }
+  m.setShownPage(0);
+  TerminalCaps c = sixelCaps();
+  c.rows = 25;
+  c.window_height_px = 25 * 14;  // the mode's own size: no scaling
+  GraphicsPresenter p(c);
+  SixelCanvas canvas(640, 350, 8, 14);
+  const std::string whole = p.frame(m);
+  EXPECT_EQ(canvas.feed(whole), 1);
+  EXPECT_TRUE(showsPage(canvas, m, 0));
+  for (int page : {1, 0, 1}) {
+    m.setShownPage(page);
+    const std::string flip = p.frame(m);
+    EXPECT_EQ(canvas.feed(flip), 2) << page;  // the two places that change
+    EXPECT_TRUE(showsPage(canvas, m, page)) << page;
+    EXPECT_EQ(flip.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(flip.find("SONAVENT"), std::string::npos);  // the title stays as it is
+    EXPECT_LT(flip.size() * 2, whole.size()) << page;
+  }
+}
+
+TEST(SixelPictures, ThePicturesOwnTextIsNotInItWhereTheCellsCarryIt) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x480);
+  m.setTextColours(14, 1);
+  for (int r : {2, 6, 22, 23, 26, 27, 28}) {
+    m.locate(r, 10);
+    m.print("-40 dB 200 hertz");
+  }
+  TerminalCaps c = sixelCaps();
+  c.rows = 25;  // fewer rows than the mode: the text rows fold
+  c.window_height_px = 25 * 16;
+  GraphicsPresenter p(c);
+  const std::string f = p.frame(m);
+  const test::DecodedSixel d =
+      test::decodeSixel(f.substr(f.find("\x1bP"), f.find("\x1b\\") + 2 - f.find("\x1bP")));
+  ASSERT_EQ(d.error, "");
+  ASSERT_EQ(d.height, 400);
+  // Nothing but the background: no fragment of the bitmap font anywhere.
+  for (std::uint8_t reg : d.registers) ASSERT_EQ(d.palette.at(reg), (std::array<int, 3>{0, 0, 67}));
+  EXPECT_NE(f.find("-40"), std::string::npos);
+}
+
+TEST(SixelPictures, APictureLargerThanTheTerminalTakesIsMadeSmallerWithItsOwnText) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setTextColours(14, 1);
+  m.locate(11, 30);
+  m.print("SONAVENT");
+  TerminalCaps c = sixelCaps();
+  c.rows = 25;
+  c.window_width_px = 80 * 17;  // a 20-point font: 1360 x 825
+  c.window_height_px = 25 * 33;
+  for (int answered : {0, 1}) {
+    // xterm's answer to XTSMGRAPHICS, or none: then xterm's 1000 x 1000 are assumed.
+    c.graphics_width_px = answered ? 1000 : 0;
+    c.graphics_height_px = answered ? 825 : 0;
+    GraphicsPresenter p(c);
+    const std::string f = p.frame(m);
+    EXPECT_NE(f.find("\"1;1;1000;606"), std::string::npos) << answered;
+    // The text is in the picture, no cell is written over it.
+    EXPECT_EQ(f.find("SONAVENT"), std::string::npos);
+    const size_t at = f.find("\x1bP");
+    const test::DecodedSixel d = test::decodeSixel(f.substr(at, f.find("\x1b\\", at) + 2 - at));
+    int yellow = 0;
+    for (std::uint8_t reg : d.registers)
+      yellow += d.palette.at(reg) == std::array<int, 3>{100, 100, 33};
+    EXPECT_GT(yellow, 100) << answered;
+  }
+  // The largest picture the terminal reports counts too.
+  c.window_width_px = 80 * 8;
+  c.window_height_px = 25 * 14;
+  c.graphics_width_px = 320;
+  c.graphics_height_px = 1000;
+  EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;320;175"), std::string::npos);
+}
+
+TEST(SixelPictures, FewColourRegistersTakeTheNearestColours) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setTextColours(14, 1);
+  m.line(0, 0, 639, 0);
+  m.setTextColours(15, 1);
+  m.line(0, 5, 639, 5);
+  TerminalCaps c = sixelCaps();
+  c.colour_registers = 2;
+  const std::string f = GraphicsPresenter(c).frame(m);
+  const size_t at = f.find("\x1bP");
+  const test::DecodedSixel d = test::decodeSixel(f.substr(at, f.find("\x1b\\", at) + 2 - at));
+  EXPECT_EQ(d.palette.size(), 2u);
+  EXPECT_EQ(f.find("#2"), std::string::npos);
+}
+
+TEST(BraillePictures, AFlipSendsOnlyTheCellsThatChange) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setTextColours(14, 1);
+  for (int page : {0, 1}) {
+    m.setDrawPage(page);
+    m.clear();
+    m.rectangle(10, 10, 629, 339);
+    m.line(100 + 20 * page, 50, 200 + 20 * page, 150);
+    m.locate(11, 30);
+    m.print("SONAVENT");
+  }
+  m.setShownPage(0);
+  GraphicsPresenter p(brailleCaps());
+  TermGrid grid;
+  grid.feed(p.frame(m));
+  m.setShownPage(1);
+  const std::string flip = p.frame(m);
+  grid.feed(flip);
+  GraphicsPresenter whole(brailleCaps());
+  TermGrid fresh;
+  fresh.feed(whole.frame(m));
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(grid.row(r), fresh.row(r)) << r;
+  EXPECT_LT(flip.size(), 400u);
+  EXPECT_EQ(flip.find("SONAVENT"), std::string::npos);
+}
+
+TEST(BraillePictures, BlankCellsAreErasedInTheBackgroundAndTrueColourIsExact) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setTextColours(14, 1);
+  m.clear();
+  m.setPixel(0, 0, 14);
+  TerminalCaps c = brailleCaps();
+  const std::string ansi = GraphicsPresenter(c).frame(m);
+  EXPECT_NE(ansi.find("\x1b[0;93;44m\u2801"), std::string::npos);
+  EXPECT_NE(ansi.find("\u2801\x1b[K"), std::string::npos);  // the rest of the first row
+  EXPECT_LT(ansi.size(), 25u * 16 + 100);
+  c.true_colour = true;
+  const std::string exact = GraphicsPresenter(c).frame(m);
+  EXPECT_NE(exact.find("\x1b[0;38;2;255;255;85m\x1b[48;2;0;0;170m\u2801"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- scaling
