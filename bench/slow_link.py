@@ -14,6 +14,7 @@ bytes sent in that time:
   start to menu       start-up to menu #1 (a settings file without an opening screen)
   menu to menu        "6" at menu #1 to menu #2
   space in animation  Space, once the first opening picture is on the screen
+  space at top speed  the same once eleven "F" have taken the pause between the pictures away
   the graph           "Y" for the response curve of a sealed design
   leaving the graph   a key on the graph to the results screen
 """
@@ -30,9 +31,9 @@ import tempfile
 import termios
 import time
 
-RATE = 960.0  # bytes a second at 9600 baud
+RATE = 960.0  # bytes a second at 9600 baud (--baud)
 BUFFER = 16384  # bytes the line holds on its way; beyond them the program's writes wait
-LATENCY = 0.05  # one way; 100 ms round trip
+LATENCY = 0.05  # one way; 100 ms round trip (--rtt-ms)
 QUIET = 0.8  # seconds without a byte that end a screen
 ROWS, COLS, CELL_W, CELL_H = 30, 80, 8, 16
 
@@ -333,6 +334,19 @@ def measure(binary, form):
         figures["the graph"] = term.screen(b"Y", b"-40")
         figures["leaving the graph"] = term.screen(b" ", b"resize the enclosure")
         term.stop()
+
+    with tempfile.TemporaryDirectory() as cwd:
+        with open(os.path.join(cwd, "SONAVENT.SCR"), "wb") as f:
+            f.write(settings_file("VGA"))
+        term = FarTerminal(binary, cwd, form)
+        first_picture_end(term, form)
+        term.type(b"F" * 11)
+        # The keys are taken one a cycle of the pictures: some 2.2 s for all of them.
+        until = term.now() + 3.5
+        while term.now() < until:
+            term.step()
+        figures["space at top speed"] = term.screen(b" ", b"ENTER SELECTION (1-8)")
+        term.stop()
     return figures
 
 
@@ -340,11 +354,17 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("binary", nargs="?", default="build/sonavent")
     parser.add_argument("--forms", default="braille,sixel,kitty")
+    parser.add_argument("--baud", type=float, default=9600)
+    parser.add_argument("--rtt-ms", type=float, default=100)
     args = parser.parse_args()
+    global RATE, LATENCY
+    RATE = args.baud / 10
+    LATENCY = args.rtt_ms / 2000
     binary = os.path.abspath(args.binary)
-    names = ["start to menu", "menu to menu", "space in animation", "the graph",
-             "leaving the graph"]
-    print("9600 baud, 100 ms round trip, %dx%d cells of %dx%d pixels" % (COLS, ROWS, CELL_W, CELL_H))
+    names = ["start to menu", "menu to menu", "space in animation", "space at top speed",
+             "the graph", "leaving the graph"]
+    print("%g baud, %g ms round trip, %dx%d cells of %dx%d pixels"
+          % (args.baud, args.rtt_ms, COLS, ROWS, CELL_W, CELL_H))
     print("%-20s" % "" + "".join("%18s" % f for f in args.forms.split(",")))
     results = {form: measure(binary, form) for form in args.forms.split(",")}
     for name in names:
