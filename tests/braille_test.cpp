@@ -105,8 +105,9 @@ TEST(BrailleLines, TheSolidLineDrawnLastWinsItsCells) {
   p.model.setTextColours(15, 1);
   p.model.line(0, 100, 639, 100);  // the curve along the grid line
   // Rows 100 and 110 lie in dot rows 25 and 27: cell row 6, dots 2 and 4 of each column.
+  const std::vector<BrailleCell> cells = p.cells();
   for (int c = 0; c < 80; ++c) {
-    const BrailleCell& cell = p.cells()[static_cast<size_t>(6 * 80 + c)];
+    const BrailleCell& cell = cells[static_cast<size_t>(6 * 80 + c)];
     EXPECT_EQ(cell.colour, 15) << c;
     EXPECT_EQ(cell.dots, 0x02 | 0x10) << c;  // the curve's dots only
   }
