@@ -165,8 +165,8 @@ namespace {
 using Page = GraphicsPresenter::Page;
 
 // The bytes that turn cells showing `from` into `to`, row by row; runs of blanks
-// are erased in their colour. `last_column` is the window's: an erase may run
-// to the end of the line there.
+// are erased in their colour. With `erase_to_end` the picture reaches the
+// window's last column, so an erase may run to the end of the line.
 std::string cellChanges(const std::vector<Glyph>& from, const std::vector<Glyph>& to, int cols,
                         int rows, bool exact, bool erase_to_end) {
   std::string out;
