@@ -86,9 +86,10 @@ def main():
     binary = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/sonavent")
     idle_seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 3.0
     with tempfile.TemporaryDirectory() as cwd:
-        # Settings as saved by the setup screen, so start-up shows no notice.
+        # Settings with colours, so start-up shows no notice, and a display type
+        # that ends in "GA" but has no opening picture: the figure is the start-up's.
         with open(os.path.join(cwd, "SONAVENT.SCR"), "wb") as f:
-            f.write(b'"CGA"\r\n14\r\n1\r\n14\r\n1\r\n15\r\n2\r\n""\r\n')
+            f.write(b'"XGA"\r\n14\r\n1\r\n14\r\n1\r\n15\r\n2\r\n""\r\n')
         start = time.monotonic()
         term = Pty(binary, cwd)
         # An opening screen, if any, is dismissed with the space bar (ignored at menu #1).

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/screen_model.h"
+
 namespace sv {
 namespace {
 
@@ -74,6 +79,72 @@ TEST(Braille, CharactersAreTheU2800Block) {
   EXPECT_EQ(brailleUtf8(0x00), "\u2800");
   EXPECT_EQ(brailleUtf8(0x47), "\u2847");
   EXPECT_EQ(brailleUtf8(0xFF), "\u28FF");
+}
+
+}  // namespace
+}  // namespace sv
+
+namespace sv {
+namespace {
+
+// A picture of lines on a model page, as the presenter reads it.
+struct LinePicture {
+  ScreenModel model;
+  LinePicture() { model.switchMode(ScreenMode::Color640x480); }
+  std::vector<BrailleCell> cells(int cols = 80, int rows = 30) const {
+    return brailleLineCells(model.pagePixels(0), model.pageStrokes(0), model.lineOrder(0), 640, 480,
+                            cols, rows);
+  }
+};
+
+TEST(BrailleLines, TheSolidLineDrawnLastWinsItsCells) {
+  LinePicture p;
+  p.model.setTextColours(14, 1);
+  p.model.line(0, 100, 639, 100, 0xCCCC);  // a dashed grid line
+  p.model.line(0, 110, 639, 110);          // the frame, in the same cells
+  p.model.setTextColours(15, 1);
+  p.model.line(0, 100, 639, 100);  // the curve along the grid line
+  // Rows 100 and 110 lie in dot rows 25 and 27: cell row 6, dots 2 and 4 of each column.
+  const std::vector<BrailleCell> cells = p.cells();
+  for (int c = 0; c < 80; ++c) {
+    const BrailleCell& cell = cells[static_cast<size_t>(6 * 80 + c)];
+    EXPECT_EQ(cell.colour, 15) << c;
+    EXPECT_EQ(cell.dots, 0x02 | 0x10) << c;  // the curve's dots only
+  }
+  // Where no curve passes, the frame keeps its own.
+  p.model.setTextColours(14, 1);
+  p.model.line(0, 300, 639, 300);
+  EXPECT_EQ(p.cells()[static_cast<size_t>(18 * 80)].colour, 14);
+}
+
+TEST(BrailleLines, DottedAndDashedLinesShowTheirPatternInDots) {
+  LinePicture p;
+  p.model.setTextColours(14, 1);
+  p.model.line(2, 0, 2, 479, 0xAAAA);  // dotted, in dot column 0
+  p.model.line(0, 2, 639, 2, 0xCCCC);  // dashed, in dot row 0
+  p.model.line(100, 200, 100, 479);    // solid, for comparison
+  const std::vector<BrailleCell> cells = p.cells();
+  // Dotted: every other dot down the column, whatever the cell.
+  std::string dotted, solid;
+  for (int r = 1; r < 29; ++r) {
+    const BrailleCell& d = cells[static_cast<size_t>(r * 80)];
+    for (int bit : {0x01, 0x02, 0x04, 0x40}) dotted += (d.dots & bit) ? '#' : '.';
+    const BrailleCell& s = cells[static_cast<size_t>(r * 80 + 12)];
+    if (r >= 13) solid += s.dots ? '#' : '.';
+  }
+  for (size_t i = 4; i + 1 < dotted.size(); ++i) EXPECT_NE(dotted[i], dotted[i + 1]) << i;
+  EXPECT_EQ(solid, std::string(solid.size(), '#'));
+  // Dashed: two dots on, two off along the row.
+  std::string dashed;
+  for (int c = 1; c < 20; ++c) {
+    const BrailleCell& d = cells[static_cast<size_t>(c)];
+    dashed += (d.dots & 0x01) ? '#' : '.';
+    dashed += (d.dots & 0x08) ? '#' : '.';
+  }
+  for (size_t i = 0; i + 4 <= dashed.size(); i += 4) {
+    const std::string four = dashed.substr(i, 4);
+    EXPECT_TRUE(four == "##.." || four == ".##." || four == "..##" || four == "#..#") << dashed;
+  }
 }
 
 }  // namespace

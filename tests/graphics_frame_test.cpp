@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "decoders.h"
 #include "platform/braille.h"
 #include "platform/kitty.h"
+#include "sixel_decode.h"
 
 namespace sv {
 namespace {
@@ -33,26 +39,62 @@ TerminalCaps kittyCaps() {
   return c;
 }
 
-// Text of one row of a braille frame: the cells' characters without escapes.
-std::string frameRow(const std::string& frame, int row) {
-  const std::string start = "\x1b[" + std::to_string(row) + ";1H";
-  size_t pos = frame.find(start);
-  if (pos == std::string::npos) return "<no row>";
-  pos += start.size();
-  std::string out;
-  while (pos < frame.size()) {
-    if (frame[pos] == '\x1b') {
-      if (frame.compare(pos, 2, "\x1b[") == 0) {
-        size_t end = pos + 2;
-        while (end < frame.size() && !(frame[end] >= 0x40 && frame[end] <= 0x7E)) ++end;
-        if (frame[end] == 'H') break;
-        pos = end + 1;
-        continue;
+// What a terminal of 80 x 30 cells shows after some bytes: characters (one
+// cell each), positions, erases; colours and pictures are left out.
+class TermGrid {
+ public:
+  TermGrid() : cells_(30, std::vector<std::string>(80, " ")) {}
+  TermGrid& feed(const std::string& bytes) {
+    size_t i = 0;
+    while (i < bytes.size()) {
+      const unsigned char b = static_cast<unsigned char>(bytes[i]);
+      if (b == 0x1b && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+        size_t end = i + 2;
+        while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+        csi(bytes.substr(i + 2, end - i - 2), bytes[end]);
+        i = end + 1;
+      } else if (b == 0x1b && i + 1 < bytes.size() && std::strchr("P_]", bytes[i + 1])) {
+        i = bytes.find("\x1b\\", i + 2) + 2;  // a picture or a string: no cells
+      } else {
+        const size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (col_ < 80)
+          cells_[static_cast<size_t>(row_)][static_cast<size_t>(col_++)] = bytes.substr(i, n);
+        i += n;
       }
     }
-    out += frame[pos++];
+    return *this;
   }
-  return out;
+  std::string row(int r) const {
+    std::string out;
+    for (const std::string& c : cells_[static_cast<size_t>(r - 1)]) out += c;
+    return out;
+  }
+
+ private:
+  void csi(const std::string& params, char final) {
+    if (!params.empty() && params[0] == '?') return;
+    const int first = params.empty() ? 0 : std::atoi(params.c_str());
+    if (final == 'H') {
+      const size_t semi = params.find(';');
+      row_ = std::max(first, 1) - 1;
+      col_ = semi == std::string::npos ? 0 : std::max(std::atoi(params.c_str() + semi + 1), 1) - 1;
+    } else if (final == 'J' && first == 2) {
+      for (auto& r : cells_) std::fill(r.begin(), r.end(), " ");
+    } else if (final == 'K') {
+      for (int c = col_; c < 80; ++c)
+        cells_[static_cast<size_t>(row_)][static_cast<size_t>(c)] = " ";
+    } else if (final == 'X') {
+      for (int c = col_; c < std::min(80, col_ + std::max(first, 1)); ++c)
+        cells_[static_cast<size_t>(row_)][static_cast<size_t>(c)] = " ";
+    }
+  }
+  std::vector<std::vector<std::string>> cells_;
+  int row_ = 0, col_ = 0;
+};
+
+// Text of one row of the terminal after a frame.
+std::string frameRow(const std::string& frame, int row) {
+  return TermGrid().feed(frame).row(row);
 }
 
 TEST(GraphicsPresenter, BrailleShowsDotsAndTextCellsInTheirPlaces) {
@@ -69,7 +111,7 @@ TEST(GraphicsPresenter, BrailleShowsDotsAndTextCellsInTheirPlaces) {
   const std::string row1 = frameRow(f, 1);
   EXPECT_TRUE(row1.starts_with("\u2847 ")) << row1;
   EXPECT_EQ(frameRow(f, 2), "  Hz" + std::string(76, ' '));
-  EXPECT_EQ(frameRow(f, 26), "<no row>");  // 25 rows in this mode
+  EXPECT_EQ(frameRow(f, 26), std::string(80, ' '));  // 25 rows in this mode
   // Yellow (DOS 14) on the blue background, as ANSI bright yellow on blue.
   EXPECT_NE(f.find("\x1b[0;93;44m\u2847"), std::string::npos);
 }
@@ -83,7 +125,7 @@ TEST(GraphicsPresenter, BrailleOfTheTallModeInAShortWindowFoldsItsRows) {
   c.rows = 25;
   GraphicsPresenter p(c);
   const std::string f = p.frame(m);
-  EXPECT_EQ(frameRow(f, 26), "<no row>");
+  EXPECT_EQ(frameRow(f, 26), std::string(80, ' '));
   EXPECT_EQ(frameRow(f, 23).substr(55, 2), "F3");  // row 28 of 30 lies on row 23 of 25
 }
 
@@ -176,10 +218,11 @@ TEST(GraphicsPresenter, SixelOfTheCellAreaThenTheTextInExactColours) {
   GraphicsPresenter p(c);
   ASSERT_EQ(p.presentation(), Presentation::Sixel);
   const std::string f = p.frame(m);
-  EXPECT_NE(f.find("\x1b[1;1H\x1bP0;1;0q\"1;1;720;540"), std::string::npos);  // 80 x 30 cells
+  EXPECT_NE(f.find("\x1b[1;1H\x1bP0;0;0q\"1;1;720;540"), std::string::npos);  // 80 x 30 cells
   EXPECT_NE(f.find("#0;2;67;67;0"), std::string::npos);
-  // The blank before "20" lets the picture show; the digits are written over it.
-  EXPECT_NE(f.find("\x1b\\\x1b[23;12H\x1b[0;38;2;255;255;255;48;2;170;170;0m20"),
+  // The blank before "20" lets the picture show; the digits are written over it,
+  // each colour in a sequence of its own.
+  EXPECT_NE(f.find("\x1b\\\x1b[23;12H\x1b[0;38;2;255;255;255m\x1b[48;2;170;170;0m20"),
             std::string::npos);
 }
 
@@ -221,32 +264,37 @@ TEST(GraphicsPresenter, AWindowOfImpossibleCellsIsNotBelieved) {
   EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;640;350"), std::string::npos);
 }
 
-TEST(GraphicsPresenter, KittySendsEachPageOnceAndMovesThePlacement) {
+TEST(GraphicsPresenter, KittyKeepsThePictureAndLaysTheOtherPagesChangesOverIt) {
   ScreenModel m;
   m.switchMode(ScreenMode::Color640x350);
   m.setPixel(1, 1, 4);
   m.setDrawPage(1);
-  m.setPixel(2, 1, 4);
+  m.setPixel(1, 1, 4);
+  m.setPixel(300, 100, 4);  // page 1 differs in one pixel, in cell column 38, row 8
   GraphicsPresenter p(kittyCaps());
   ASSERT_EQ(p.presentation(), Presentation::Kitty);
   const std::string first = p.frame(m);
   EXPECT_NE(first.find("\x1b_Ga=t,f=100,i=101,q=2,m="), std::string::npos);
-  EXPECT_NE(first.find("\x1b[1;1H\x1b_Ga=p,i=101,p=1,c=80,r=25,"), std::string::npos);
+  EXPECT_NE(first.find("\x1b[1;1H\x1b_Ga=p,i=101,p=1,c=80,r=25,z=-2,"), std::string::npos);
   m.setShownPage(1);
   const std::string flip1 = p.frame(m);
-  EXPECT_NE(flip1.find("a=t,f=100,i=102"), std::string::npos);
-  EXPECT_NE(flip1.find("a=p,i=102"), std::string::npos);
-  EXPECT_NE(flip1.find("\x1b_Ga=d,d=i,i=101,q=2\x1b\\"), std::string::npos);
+  // Only the cell that differs goes, as a picture of its own laid over the first.
+  EXPECT_NE(flip1.find("a=t,f=100,i=115"), std::string::npos);
+  EXPECT_NE(flip1.find("\x1b[8;38H\x1b_Ga=p,i=115,p=1,c=1,r=1,z=-1,"), std::string::npos) << flip1;
+  EXPECT_EQ(flip1.find("i=101"), std::string::npos);
+  EXPECT_LT(flip1.size(), 400u);
   m.setShownPage(0);
   const std::string flip2 = p.frame(m);
-  EXPECT_EQ(flip2.find("a=t"), std::string::npos);
-  EXPECT_NE(flip2.find("a=p,i=101"), std::string::npos);
-  EXPECT_NE(flip2.find("a=d,d=i,i=102"), std::string::npos);
-  EXPECT_LT(flip2.size(), 200u);
-  // Leaving frees both images; the next visit sends them again.
+  EXPECT_EQ(flip2, "\x1b_Ga=d,d=i,i=115,q=2\x1b\\\x1b[0m");
+  m.setShownPage(1);
+  const std::string flip3 = p.frame(m);
+  EXPECT_EQ(flip3.find("a=t"), std::string::npos);
+  EXPECT_NE(flip3.find("a=p,i=115"), std::string::npos);
+  EXPECT_LT(flip3.size(), 100u);
+  // Leaving frees every image; the next visit sends them again.
   const std::string gone = p.leave();
-  EXPECT_NE(gone.find("a=d,d=I,i=101"), std::string::npos);
-  EXPECT_NE(gone.find("a=d,d=I,i=102"), std::string::npos);
+  for (const char* id : {"i=101", "i=115"})
+    EXPECT_NE(gone.find(std::string("a=d,d=I,") + id), std::string::npos) << id;
   EXPECT_NE(p.frame(m).find("a=t,f=100,i=101"), std::string::npos);
 }
 
@@ -261,7 +309,7 @@ TEST(GraphicsPresenter, KittyBlanksTextThatTheNextPageDoesNotHave) {
   // Letters only: the picture beneath shows around them.
   EXPECT_NE(first.find("\x1b[5;5H\x1b[0;38;2;170;170;170mAB"), std::string::npos);
   m.setShownPage(1);
-  EXPECT_NE(p.frame(m).find("\x1b[0m\x1b[5;5H  "), std::string::npos);
+  EXPECT_NE(p.frame(m).find("\x1b[5;5H\x1b[0m  "), std::string::npos);
 }
 
 TEST(GraphicsPresenter, TextModeAndLeavingOtherPresentations) {
@@ -330,6 +378,234 @@ TEST(GraphicsPresenter, KittyPngIsThePageWithItsTextCellsBlank) {
   EXPECT_EQ(img.at(32, 60), 0xFF5555u);
   EXPECT_EQ(img.at(639, 349), 0x5555FFu);
   EXPECT_EQ(img.at(100, 100), 0x00AA00u);
+}
+
+// ---------------------------------------------------------------- sixel pictures read back
+
+// What a sixel terminal shows of the pictures in some bytes: each picture at
+// the cell where the cursor stood, in the colours it defines (in percent).
+class SixelCanvas {
+ public:
+  SixelCanvas(int width, int height, int cell_w, int cell_h)
+      : width_(width),
+        height_(height),
+        cell_w_(cell_w),
+        cell_h_(cell_h),
+        px_(static_cast<size_t>(width) * height, kNone) {}
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  // Returns the number of pictures the bytes held.
+  int feed(const std::string& bytes) {
+    int pictures = 0;
+    for (size_t i = 0; i < bytes.size();) {
+      if (bytes.compare(i, 2, "\x1bP") == 0) {
+        const size_t end = bytes.find("\x1b\\", i) + 2;
+        blit(test::decodeSixel(bytes.substr(i, end - i)));
+        ++pictures;
+        i = end;
+      } else if (bytes.compare(i, 2, "\x1b[") == 0) {
+        size_t end = i + 2;
+        while (!(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+        if (bytes[end] == 'H') {
+          const std::string params = bytes.substr(i + 2, end - i - 2);
+          row_ = std::atoi(params.c_str()) - 1;
+          col_ = std::atoi(params.c_str() + params.find(';') + 1) - 1;
+        }
+        i = end + 1;
+      } else {
+        ++i;
+      }
+    }
+    return pictures;
+  }
+  std::uint32_t at(int x, int y) const { return px_[static_cast<size_t>(y) * width_ + x]; }
+
+ private:
+  void blit(const test::DecodedSixel& d) {
+    EXPECT_EQ(d.error, "");
+    for (int y = 0; y < d.height; ++y) {
+      for (int x = 0; x < d.width; ++x) {
+        const std::uint8_t reg = d.registers[static_cast<size_t>(y) * d.width + x];
+        ASSERT_NE(reg, test::kUnpainted) << x << "," << y;
+        const std::array<int, 3>& c = d.palette.at(reg);
+        const int tx = col_ * cell_w_ + x, ty = row_ * cell_h_ + y;
+        if (tx < width_ && ty < height_)
+          px_[static_cast<size_t>(ty) * width_ + tx] =
+              static_cast<std::uint32_t>(c[0] << 16 | c[1] << 8 | c[2]);
+      }
+    }
+  }
+  int width_, height_, cell_w_, cell_h_;
+  std::vector<std::uint32_t> px_;
+  int row_ = 0, col_ = 0;
+};
+
+// A colour as its sixel definition gives it, in percent.
+std::uint32_t percentOf(std::uint32_t rgb) {
+  auto p = [](std::uint32_t v) { return (v * 100 + 127) / 255; };
+  return p(rgb >> 16 & 0xFF) << 16 | p(rgb >> 8 & 0xFF) << 8 | p(rgb & 0xFF);
+}
+
+// Whether the canvas shows the page's pixels, its text cells blank.
+::testing::AssertionResult showsPage(const SixelCanvas& canvas, const ScreenModel& m, int page) {
+  for (int y = 0; y < m.heightPx(); ++y) {
+    for (int x = 0; x < m.widthPx(); ++x) {
+      const Cell& cell = m.pageText(page)[static_cast<size_t>(y / 14) * 80 + x / 8];
+      const bool text = cell.ch != ' ' && cell.ch != 0;
+      const std::uint32_t want = percentOf(m.colourRgb(text ? 0 : m.pixel(page, x, y)));
+      if (canvas.at(x, y) != want)
+        return ::testing::AssertionFailure() << "pixel " << x << "," << y << std::hex << " shows "
+                                             << canvas.at(x, y) << ", the page " << want;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(SixelPictures, AFlipSendsPicturesOfTheChangedRegionsOnly) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setTextColours(14, 1);
+  for (int page : {0, 1}) {
+    m.setDrawPage(page);
+    m.clear();
+    m.rectangle(10, 10, 629, 339);
+    m.line(100 + 20 * page, 50, 200 + 20 * page, 150);  // moves between the pages
+    m.line(600, 200 - 10 * page, 620, 300);             // far from the other
+    m.locate(11, 30);
+    m.print("SONAVENT");
+  }
+  m.setShownPage(0);
+  TerminalCaps c = sixelCaps();
+  c.rows = 25;
+  c.window_height_px = 25 * 14;  // the mode's own size: no scaling
+  GraphicsPresenter p(c);
+  SixelCanvas canvas(640, 350, 8, 14);
+  const std::string whole = p.frame(m);
+  EXPECT_EQ(canvas.feed(whole), 1);
+  EXPECT_TRUE(showsPage(canvas, m, 0));
+  for (int page : {1, 0, 1}) {
+    m.setShownPage(page);
+    const std::string flip = p.frame(m);
+    EXPECT_EQ(canvas.feed(flip), 2) << page;  // the two places that change
+    EXPECT_TRUE(showsPage(canvas, m, page)) << page;
+    EXPECT_EQ(flip.find("\x1b[2J"), std::string::npos);
+    EXPECT_EQ(flip.find("SONAVENT"), std::string::npos);  // the title stays as it is
+    EXPECT_LT(flip.size() * 2, whole.size()) << page;
+  }
+}
+
+TEST(SixelPictures, ThePicturesOwnTextIsNotInItWhereTheCellsCarryIt) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x480);
+  m.setTextColours(14, 1);
+  for (int r : {2, 6, 22, 23, 26, 27, 28}) {
+    m.locate(r, 10);
+    m.print("-40 dB 200 hertz");
+  }
+  TerminalCaps c = sixelCaps();
+  c.rows = 25;  // fewer rows than the mode: the text rows fold
+  c.window_height_px = 25 * 16;
+  GraphicsPresenter p(c);
+  const std::string f = p.frame(m);
+  const test::DecodedSixel d =
+      test::decodeSixel(f.substr(f.find("\x1bP"), f.find("\x1b\\") + 2 - f.find("\x1bP")));
+  ASSERT_EQ(d.error, "");
+  ASSERT_EQ(d.height, 400);
+  // Nothing but the background: no fragment of the bitmap font anywhere.
+  for (std::uint8_t reg : d.registers) ASSERT_EQ(d.palette.at(reg), (std::array<int, 3>{0, 0, 67}));
+  EXPECT_NE(f.find("-40"), std::string::npos);
+}
+
+TEST(SixelPictures, APictureLargerThanTheTerminalTakesIsMadeSmallerWithItsOwnText) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setTextColours(14, 1);
+  m.locate(11, 30);
+  m.print("SONAVENT");
+  TerminalCaps c = sixelCaps();
+  c.rows = 25;
+  c.window_width_px = 80 * 17;  // a 20-point font: 1360 x 825
+  c.window_height_px = 25 * 33;
+  for (int answered : {0, 1}) {
+    // xterm's answer to XTSMGRAPHICS, or none: then xterm's 1000 x 1000 are assumed.
+    c.graphics_width_px = answered ? 1000 : 0;
+    c.graphics_height_px = answered ? 825 : 0;
+    GraphicsPresenter p(c);
+    const std::string f = p.frame(m);
+    EXPECT_NE(f.find("\"1;1;1000;606"), std::string::npos) << answered;
+    // The text is in the picture, no cell is written over it.
+    EXPECT_EQ(f.find("SONAVENT"), std::string::npos);
+    const size_t at = f.find("\x1bP");
+    const test::DecodedSixel d = test::decodeSixel(f.substr(at, f.find("\x1b\\", at) + 2 - at));
+    int yellow = 0;
+    for (std::uint8_t reg : d.registers)
+      yellow += d.palette.at(reg) == std::array<int, 3>{100, 100, 33};
+    EXPECT_GT(yellow, 100) << answered;
+  }
+  // The largest picture the terminal reports counts too.
+  c.window_width_px = 80 * 8;
+  c.window_height_px = 25 * 14;
+  c.graphics_width_px = 320;
+  c.graphics_height_px = 1000;
+  EXPECT_NE(GraphicsPresenter(c).frame(m).find("\"1;1;320;175"), std::string::npos);
+}
+
+TEST(SixelPictures, FewColourRegistersTakeTheNearestColours) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setTextColours(14, 1);
+  m.line(0, 0, 639, 0);
+  m.setTextColours(15, 1);
+  m.line(0, 5, 639, 5);
+  TerminalCaps c = sixelCaps();
+  c.colour_registers = 2;
+  const std::string f = GraphicsPresenter(c).frame(m);
+  const size_t at = f.find("\x1bP");
+  const test::DecodedSixel d = test::decodeSixel(f.substr(at, f.find("\x1b\\", at) + 2 - at));
+  EXPECT_EQ(d.palette.size(), 2u);
+  EXPECT_EQ(f.find("#2"), std::string::npos);
+}
+
+TEST(BraillePictures, AFlipSendsOnlyTheCellsThatChange) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setTextColours(14, 1);
+  for (int page : {0, 1}) {
+    m.setDrawPage(page);
+    m.clear();
+    m.rectangle(10, 10, 629, 339);
+    m.line(100 + 20 * page, 50, 200 + 20 * page, 150);
+    m.locate(11, 30);
+    m.print("SONAVENT");
+  }
+  m.setShownPage(0);
+  GraphicsPresenter p(brailleCaps());
+  TermGrid grid;
+  grid.feed(p.frame(m));
+  m.setShownPage(1);
+  const std::string flip = p.frame(m);
+  grid.feed(flip);
+  GraphicsPresenter whole(brailleCaps());
+  TermGrid fresh;
+  fresh.feed(whole.frame(m));
+  for (int r = 1; r <= 25; ++r) EXPECT_EQ(grid.row(r), fresh.row(r)) << r;
+  EXPECT_LT(flip.size(), 400u);
+  EXPECT_EQ(flip.find("SONAVENT"), std::string::npos);
+}
+
+TEST(BraillePictures, BlankCellsAreErasedInTheBackgroundAndTrueColourIsExact) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setTextColours(14, 1);
+  m.clear();
+  m.setPixel(0, 0, 14);
+  TerminalCaps c = brailleCaps();
+  const std::string ansi = GraphicsPresenter(c).frame(m);
+  EXPECT_NE(ansi.find("\x1b[0;93;44m\u2801"), std::string::npos);
+  EXPECT_NE(ansi.find("\u2801\x1b[K"), std::string::npos);  // the rest of the first row
+  EXPECT_LT(ansi.size(), 25u * 16 + 100);
+  c.true_colour = true;
+  const std::string exact = GraphicsPresenter(c).frame(m);
+  EXPECT_NE(exact.find("\x1b[0;38;2;255;255;85m\x1b[48;2;0;0;170m\u2801"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- scaling

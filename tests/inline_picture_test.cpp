@@ -69,7 +69,7 @@ TEST(InlinePicture, SixelIsOnePictureInTheFlow) {
 }
 
 TEST(InlinePicture, TheQueryAtTheCursorLeavesTheTopOfTheScreenAlone) {
-  const std::string query = inlineCapsQueryBytes();
+  const std::string query = capsQueryBytes(/*with_kitty=*/true, /*at_cursor=*/true);
   EXPECT_FALSE(std::regex_search(query, std::regex("\x1b\\[[0-9;]*H")));
   EXPECT_TRUE(query.ends_with("\x1b[c"));
 }

@@ -148,6 +148,19 @@ TEST(KeyDecoder, TerminalRepliesAndUnknownSequencesAreNotKeys) {
   });
 }
 
+TEST(KeyDecoder, StatusAnswersAreCountedAndAreNoKeys) {
+  KeyDecoder d;
+  d.push("a\x1b[0nb\x1b[3n\x1b[5n\x1b[");
+  EXPECT_EQ(d.take(), "a");
+  EXPECT_EQ(d.take(), "b");
+  EXPECT_EQ(d.take(), std::nullopt);
+  EXPECT_EQ(d.takeStatusReports(), 2);  // "5 n" is a query, not an answer
+  d.push("0n");
+  EXPECT_EQ(d.take(), std::nullopt);
+  EXPECT_EQ(d.takeStatusReports(), 1);
+  EXPECT_EQ(d.takeStatusReports(), 0);
+}
+
 TEST(KeyDecoder, Utf8InputBecomesCp437) {
   check({
       {"u umlaut", "\xc3\xbc", {"\x81"}},

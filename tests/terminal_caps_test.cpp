@@ -121,39 +121,85 @@ TEST(CapsReplies, ATimeoutHandsOverWhatIsLeft) {
   EXPECT_FALSE(p.caps().answered);
 }
 
-TEST(CapsReplies, TheCursorAndDa1FirstThenKittyOnlyForLaterTerminals) {
-  const std::string q = capsQueryBytes();
-  EXPECT_NE(q.find("\xe2\xa0\x80\x1b[6n"), std::string::npos);
-  EXPECT_TRUE(q.ends_with("\x1b[c"));
-  EXPECT_EQ(q.find("\x1b_G"), std::string::npos);
-  EXPECT_EQ(kittyQueryBytes(), "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c");
-  struct Case {
-    const char* answer;
-    bool kitty_query;
-  };
-  for (const Case& c : {Case{"\x1b[?1;2c", false},                        // tmux, screen
-                        Case{"\x1b[?6c", false},                          // linux console
-                        Case{"\x1b[?62;c", true},                         // kitty
-                        Case{"\x1b[?63;1;2;3;4;6;9;15;22;29c", true}}) {  // xterm -ti vt340
-    CapsReplyParser p;
-    p.feed(c.answer);
-    EXPECT_EQ(wantsKittyQuery(p.caps()), c.kitty_query) << c.answer + 1;
+TEST(CapsReplies, OneQueryAsksEverythingAndEndsWithDa1) {
+  for (bool kitty : {false, true}) {
+    const std::string q = capsQueryBytes(kitty);
+    EXPECT_TRUE(q.starts_with("\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K")) << kitty;
+    EXPECT_NE(q.find("\x1b[16t"), std::string::npos);
+    EXPECT_NE(q.find("\x1b[?1;1;0S\x1b[?2;1;0S"), std::string::npos);
+    EXPECT_TRUE(q.ends_with("\x1b[c"));
+    EXPECT_EQ(q.find("\x1b[c"), q.size() - 3);  // one round trip: DA1 once, last
+    // The kitty query, its line erased again in terminals that print it.
+    EXPECT_EQ(q.find("\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[1;1H\x1b[K\x1b[c") !=
+                  std::string::npos,
+              kitty);
   }
 }
 
-TEST(CapsReplies, TheSecondAnswerEndsTheKittyQuery) {
+TEST(CapsReplies, TheKittyQueryGoesToNoMultiplexerAndNoConsole) {
+  struct Case {
+    const char* term;
+    bool multiplexer, safe;
+  };
+  for (const Case& c :
+       {Case{"xterm-256color", false, true}, Case{"xterm-kitty", false, true},
+        Case{"foot", false, true}, Case{"xterm-256color", true, false},
+        Case{"tmux-256color", false, false}, Case{"screen.xterm", false, false},
+        Case{"screen", false, false}, Case{"linux", false, false}, Case{"dumb", false, false}}) {
+    EXPECT_EQ(kittyQueryIsSafe(c.term, c.multiplexer), c.safe) << c.term << " " << c.multiplexer;
+  }
+}
+
+TEST(CapsReplies, TrueColourFromTheEnvironment) {
+  struct Case {
+    const char *colorterm, *term;
+    bool true_colour;
+  };
+  for (const Case& c : {Case{"truecolor", "xterm-256color", true}, Case{"24bit", "xterm", true},
+                        Case{"", "xterm-kitty", true}, Case{"", "xterm-direct", true},
+                        Case{"", "xterm-256color", false}, Case{"yes", "tmux-256color", false},
+                        Case{"", "linux", false}}) {
+    EXPECT_EQ(takesTrueColour(c.colorterm, c.term), c.true_colour) << c.colorterm << c.term;
+  }
+}
+
+TEST(CapsReplies, AllAnswersOfTheOneQuery) {
   CapsReplyParser p;
-  p.feed("\x1b[1;2R\x1b[?62;22c");
-  ASSERT_TRUE(p.done());
-  EXPECT_FALSE(p.caps().kitty);
-  p.expectAnotherAnswer();
-  p.feed("x\x1b_Gi=31;OK\x1b\\");
+  p.feed("\x1b[1;2R\x1b[6;20;10t\x1b[?1;0;1024S\x1b[?2;0;1000;825S\x1b_Gi=31;OK\x1b\\");
   EXPECT_FALSE(p.done());
-  p.feed("\x1b[?62;22c");
+  p.feed("\x1b[?63;1;2;4;6;9;15;16;22;28c");
   EXPECT_TRUE(p.done());
-  EXPECT_TRUE(p.caps().kitty);
-  EXPECT_TRUE(p.caps().unicode);
-  EXPECT_EQ(p.otherInput(), "x");
+  const TerminalCaps& c = p.caps();
+  EXPECT_TRUE(c.unicode && c.kitty && c.sixel && c.answered);
+  EXPECT_EQ(c.cell_width_px, 10);
+  EXPECT_EQ(c.cell_height_px, 20);
+  EXPECT_EQ(c.colour_registers, 1024);
+  EXPECT_EQ(c.graphics_width_px, 1000);
+  EXPECT_EQ(c.graphics_height_px, 825);
+  EXPECT_EQ(p.otherInput(), "");
+}
+
+TEST(CapsReplies, GraphicsAttributesThatFailOrMakeNoSenseSayNothing) {
+  for (const char* reply :
+       {"\x1b[?2;3;0S", "\x1b[?1;1;16S", "\x1b[?2;0;0;480S", "\x1b[?2;0;640S",
+        "\x1b[?2;0;99999999999;480S", "\x1b[?1;0;0S", "\x1b[?1;0;99999999999S", "\x1b[?S"}) {
+    CapsReplyParser p;
+    p.feed(std::string(reply) + "\x1b[?63;4c");
+    EXPECT_TRUE(p.done()) << reply + 1;
+    EXPECT_EQ(p.caps().colour_registers, 0) << reply + 1;
+    EXPECT_EQ(p.caps().graphics_width_px, 0) << reply + 1;
+    EXPECT_EQ(p.caps().graphics_height_px, 0) << reply + 1;
+    EXPECT_EQ(p.otherInput(), "") << reply + 1;
+  }
+}
+
+TEST(CapsReplies, InputIsHandedOverOnce) {
+  CapsReplyParser p;
+  p.feed("ab\x1b[1;2R");
+  EXPECT_EQ(p.takeOtherInput(), "ab");
+  p.feed("c\x1b[?1;2cd");
+  EXPECT_EQ(p.takeOtherInput(), "cd");
+  EXPECT_EQ(p.takeOtherInput(), "");
 }
 
 // ---------------------------------------------------------------- video probe

@@ -40,17 +40,79 @@ struct PresenterTest : ::testing::Test {
   std::string frame(bool cursor = true) { return presenter.frame(model, cursor); }
 };
 
-TEST_F(PresenterTest, FirstFrameClearsAndPaintsEveryCell) {
+TEST_F(PresenterTest, FirstFrameClearsInTheBlanksColoursAndWritesOnlyTheText) {
   TerminalPresenter fresh{caps80x25()};
-  const std::string bytes = fresh.frame(model, true);
-  std::string expected = "\x1b[0m\x1b[2J";
-  for (int r = 1; r <= 25; ++r) {
-    expected += "\x1b[" + std::to_string(r) + ";1H";
-    if (r == 1) expected += "\x1b[0;37;40m";
-    expected += std::string(80, ' ');
-  }
-  expected += "\x1b[1;1H\x1b[?25h";
-  EXPECT_BYTES(bytes, expected);
+  EXPECT_BYTES(fresh.frame(model, true), "\x1b[0;37;40m\x1b[2J\x1b[1;1H\x1b[?25h");
+  // A coloured screen: the erase paints the background, the text follows.
+  model.setTextColours(14, 1);
+  model.clear();
+  model.locate(3, 26);
+  model.print("SONAVENT");
+  model.locate(5, 1);
+  model.setTextColours(15, 4);
+  model.print("X");
+  TerminalPresenter coloured{caps80x25()};
+  EXPECT_BYTES(coloured.frame(model, false),
+               "\x1b[0;93;44m\x1b[2J\x1b[3;26HSONAVENT\x1b[5;1H\x1b[0;97;41mX");
+}
+
+TEST_F(PresenterTest, AScreenClearedInOtherColoursIsClearedSo) {
+  model.locate(2, 1);
+  model.print("old text");
+  frame(false);
+  model.setTextColours(14, 1);
+  model.clear();
+  model.locate(3, 26);
+  model.print("SONAVENT");
+  EXPECT_BYTES(frame(false), "\x1b[0;93;44m\x1b[2J\x1b[3;26HSONAVENT");
+}
+
+TEST_F(PresenterTest, RunsOfBlanksAreErasedInTheirColour) {
+  model.setTextColours(14, 1);
+  model.clear();
+  model.locate(3, 1);
+  model.print(std::string(80, 'x'));
+  frame(false);
+  model.locate(3, 1);
+  model.print("AB" + std::string(68, ' ') + "Z" + std::string(9, ' '));
+  // 68 blanks between the letters, 9 after the last one.
+  EXPECT_BYTES(frame(false), "\x1b[3;1HAB\x1b[68X\x1b[3;71HZ\x1b[K");
+  // Fewer blanks than that are written as they are.
+  model.setTextColours(7, 0);
+  model.locate(10, 10);
+  model.print("       ");
+  EXPECT_BYTES(frame(false), "\x1b[10;10H\x1b[0;37;40m       ");
+}
+
+TEST_F(PresenterTest, BlanksBetweenWordsAreWrittenRatherThanJumped) {
+  model.locate(8, 23);
+  model.print("1. LOAD driver data    from      end");
+  EXPECT_BYTES(frame(false), "\x1b[?25l\x1b[8;23H1. LOAD driver data    from\x1b[8;56Hend");
+}
+
+TEST_F(PresenterTest, AnEchoedKeyIsTheKeyAlone) {
+  model.locate(7, 62);
+  frame();
+  model.print("4");
+  EXPECT_BYTES(frame(), "4");
+  model.print("2");
+  EXPECT_BYTES(frame(), "2");
+}
+
+TEST(TerminalColours, TrueColourTerminalsGetTheDosPaletteOneColourASequence) {
+  EXPECT_EQ(cellColours(Cell{'x', 14, 1}, true), "\x1b[0;38;2;255;255;85m\x1b[48;2;0;0;170m");
+  EXPECT_EQ(cellColours(Cell{'x', 16 + 4, 7}, true),
+            "\x1b[0;38;2;170;0;0m\x1b[48;2;170;170;170;5m");
+  TerminalCaps caps = caps80x25();
+  caps.true_colour = true;
+  TerminalPresenter presenter{caps};
+  ScreenModel m;
+  m.switchMode(ScreenMode::Text80);
+  m.setTextColours(14, 1);
+  m.clear();
+  EXPECT_TRUE(
+      presenter.frame(m, false).starts_with("\x1b[0;38;2;255;255;85m\x1b[48;2;0;0;170m"
+                                            "\x1b[2J"));
 }
 
 TEST_F(PresenterTest, OnlyChangedCellsAreSent) {
@@ -163,17 +225,19 @@ TEST_F(PresenterTest, ASmallWindowGetsANoticeUntilItIsLargeEnough) {
 
   presenter.resize(100, 30, 0, 0);
   const std::string back = frame();
-  EXPECT_BYTES(back.substr(0, 8), "\x1b[0m\x1b[2J");
-  EXPECT_NE(back.find("\x1b[3;1H"), std::string::npos);
-  EXPECT_NE(back.find("SONAVENT"), std::string::npos);
-  EXPECT_BYTES(back.substr(back.size() - 13), "\x1b[3;34H\x1b[?25h");
+  EXPECT_BYTES(back.substr(0, 14), "\x1b[0;37;40m\x1b[2J");
+  EXPECT_NE(back.find("\x1b[3;26HSONAVENT"), std::string::npos) << readable(back);
+  EXPECT_TRUE(back.ends_with("SONAVENT\x1b[?25h")) << readable(back);
 }
 
 TEST_F(PresenterTest, InvalidatedTerminalIsRepaintedInFull) {
+  model.locate(3, 26);
+  model.print("SONAVENT");
+  frame();
   presenter.invalidate();
   const std::string bytes = frame();
-  EXPECT_BYTES(bytes.substr(0, 8), "\x1b[0m\x1b[2J");
-  EXPECT_GT(bytes.size(), 2000u);
+  EXPECT_BYTES(bytes.substr(0, 14), "\x1b[0;37;40m\x1b[2J");
+  EXPECT_NE(bytes.find("\x1b[3;26HSONAVENT"), std::string::npos) << readable(bytes);
 }
 
 TEST_F(PresenterTest, GraphicsAreRenderedOnlyWhenTheModelChanged) {
@@ -194,8 +258,7 @@ TEST_F(PresenterTest, GraphicsAreRenderedOnlyWhenTheModelChanged) {
   model.switchMode(ScreenMode::Text80);
   const std::string text = frame();
   const std::string leave = leaveGraphicsBytes(caps);
-  EXPECT_BYTES(text.substr(0, leave.size() + 8), leave + "\x1b[0m\x1b[2J");
-  EXPECT_GT(text.size(), 2000u);
+  EXPECT_BYTES(text, leave + "\x1b[0;37;40m\x1b[2J\x1b[1;1H\x1b[?25h");
   EXPECT_FALSE(presenter.pictureShown());
 }
 

@@ -46,6 +46,8 @@ struct PtyOptions {
   bool as_job = false;
   // Started with SIGTSTP ignored, as without job control.
   bool stop_ignored = false;
+  // The terminal answers the start-up query's DA1.
+  bool answer_da1 = true;
 };
 
 // The shell's part for a job: waits for the program, and when it stops, reports
@@ -118,7 +120,7 @@ PtyRun runOnPty(const std::function<void(Platform&, int report_fd)>& body, const
       if (n <= 0) break;  // the program's side has closed the terminal
       run.output.append(buf, static_cast<size_t>(n));
       // Answer the start-up query of the device attributes as a terminal would.
-      if (run.output.find("\x1b[c", typed_for.size()) != std::string::npos) {
+      if (options.answer_da1 && run.output.find("\x1b[c", typed_for.size()) != std::string::npos) {
         typed_for = run.output;
         [[maybe_unused]] ssize_t w = ::write(master, "\x1b[?62;22c", 9);
       }
@@ -288,6 +290,69 @@ TEST(TerminalOnPty, TerminationSignalRestoresTheTerminal) {
   EXPECT_TRUE(cooked(run.after));
 }
 
+TEST(TerminalOnPty, ATextScreenDoesNotWaitForTheAnswerToTheStartUpQuery) {
+  // The terminal answers only once the text is on its screen: the answer still
+  // counts, so the text did not wait for it.
+  const PtyRun run = runOnPty(
+      [](Platform& p, int fd) {
+        p.screen.switchMode(ScreenMode::Text80);
+        p.screen.locate(3, 26);
+        p.screen.print("SONAVENT");
+        p.keyboard.waitKey();
+        tell(fd, p.probe.vgaStateQuery() == 0x1B ? "vga" : "other");
+      },
+      [sent = false](const std::string& output, pid_t) mutable -> std::string {
+        if (sent || output.find("SONAVENT") == std::string::npos) return {};
+        sent = true;
+        return "\x1b[1;2R\x1b[?62;4cz";
+      },
+      {.answer_da1 = false});
+  ASSERT_TRUE(run.finished);
+  EXPECT_LT(run.output.find("\x1b[c"), run.output.find("SONAVENT"));
+  EXPECT_EQ(run.report, "vga");
+}
+
+TEST(TerminalOnPty, PicturesArePacedByTheTerminalsAnswers) {
+  // The terminal answers the first status query late; until then no picture follows.
+  struct Seen {
+    size_t queries_when_answered = 0;
+    bool answered = false;
+    std::chrono::steady_clock::time_point first{};
+  };
+  auto seen = std::make_shared<Seen>();
+  const PtyRun run = runOnPty(
+      [](Platform& p, int) {
+        p.screen.switchMode(ScreenMode::Color640x350);
+        p.screen.setPixel(0, 0, 15);
+        p.screen.setDrawPage(1);
+        p.screen.setPixel(639, 349, 15);
+        for (int i = 0; i < 30; ++i) {
+          p.screen.setShownPage(i % 2);
+          p.clock.pauseTicks(0);
+        }
+        p.screen.setShownPage(1);
+        p.keyboard.waitKey();
+      },
+      [seen](const std::string& output, pid_t) -> std::string {
+        const size_t queries = count(output, "\x1b[5n");
+        if (queries == 0) return {};
+        const auto now = std::chrono::steady_clock::now();
+        if (seen->first == std::chrono::steady_clock::time_point{}) seen->first = now;
+        if (!seen->answered) {
+          if (now - seen->first < std::chrono::milliseconds(700)) return {};
+          seen->answered = true;
+          seen->queries_when_answered = queries;
+          return "\x1b[0n";
+        }
+        // Then every answer at once, and a key once the last page has come.
+        if (queries > 1 && output.ends_with("\x1b[5n")) return "\x1b[0nq";
+        return {};
+      });
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(seen->queries_when_answered, 1u);
+  EXPECT_GE(count(run.output, "\x1b[5n"), 2u);
+}
+
 TEST(TerminalOnPty, WithoutATerminalNothingOpens) {
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -350,6 +415,15 @@ TEST(TerminalOnPty, KeysTypedUnderTheNoticeAreDropped) {
   small.rows = 20;
   int stage = 0;
   size_t repaint_from = 0;
+  // The title as the screen paints it: the notice names the program too, but
+  // with a word after it.
+  const auto title = [](const std::string& output, size_t from = 0) {
+    for (size_t at = output.find("SONAVENT", from); at != std::string::npos;
+         at = output.find("SONAVENT", at + 1)) {
+      if (output.compare(at + 8, 2, " n") != 0) return at;
+    }
+    return std::string::npos;
+  };
   const PtyRun run = runOnPty(
       [](Platform& p, int fd) {
         p.screen.switchMode(ScreenMode::Text80);
@@ -367,7 +441,7 @@ TEST(TerminalOnPty, KeysTypedUnderTheNoticeAreDropped) {
           repaint_from = output.size();
           ProgramTerminal(program).resize(80, 25);
         }
-        if (stage == 2 && output.find("SONAVENT  ", repaint_from) != std::string::npos) {
+        if (stage == 2 && title(output, repaint_from) != std::string::npos) {
           stage = 3;
           return "z";
         }
@@ -376,9 +450,8 @@ TEST(TerminalOnPty, KeysTypedUnderTheNoticeAreDropped) {
       small);
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(stage, 3);
-  // The screen shows only once the window is large enough (the notice names the
-  // program too, but with a word after it).
-  EXPECT_EQ(run.output.find("SONAVENT  "), run.output.find("SONAVENT  ", repaint_from));
+  // The screen shows only once the window is large enough.
+  EXPECT_EQ(title(run.output), title(run.output, repaint_from));
   EXPECT_EQ(run.report, "7a;");
 }
 

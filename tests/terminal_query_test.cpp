@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -81,14 +82,25 @@ class FakeTerminal {
   std::thread thread_;
 };
 
-TEST(QueryTerminalCaps, KittyIsAskedOfALaterTerminalAndKeysAreHandedOn) {
-  FakeTerminal t({"a\x1b[1;2R\x1b[?62;4c", "\x1b_Gi=31;OK\x1b\\b\x1b[?62;4c"});
+// The environment of a terminal: TERM, and neither tmux nor screen around it.
+void terminalEnvironment(const char* term, const char* colorterm) {
+  ::setenv("TERM", term, 1);
+  ::setenv("COLORTERM", colorterm, 1);
+  ::unsetenv("TMUX");
+  ::unsetenv("STY");
+}
+
+TEST(QueryTerminalCaps, OneRoundTripAsksEverythingAndKeysAreHandedOn) {
+  terminalEnvironment("xterm-kitty", "truecolor");
+  FakeTerminal t({"a\x1b[1;2R\x1b[?2;0;900;720S\x1b_Gi=31;OK\x1b\\b\x1b[?62;4c"});
   std::string typed;
   const TerminalCaps caps = queryTerminalCaps(t.slave(), t.slave(), &typed);
-  EXPECT_EQ(t.received(), capsQueryBytes() + kittyQueryBytes());
+  EXPECT_EQ(t.received(), capsQueryBytes(true));
   EXPECT_TRUE(caps.kitty);
   EXPECT_TRUE(caps.sixel);
   EXPECT_TRUE(caps.unicode);
+  EXPECT_TRUE(caps.true_colour);
+  EXPECT_EQ(caps.graphics_width_px, 900);
   EXPECT_EQ(caps.cols, 100);
   EXPECT_EQ(caps.rows, 40);
   EXPECT_EQ(caps.window_width_px, 900);
@@ -96,12 +108,14 @@ TEST(QueryTerminalCaps, KittyIsAskedOfALaterTerminalAndKeysAreHandedOn) {
   EXPECT_EQ(typed, "ab");
 }
 
-TEST(QueryTerminalCaps, AVt100ClassTerminalIsNotAskedForKitty) {
+TEST(QueryTerminalCaps, TmuxIsNotAskedForKitty) {
+  terminalEnvironment("tmux-256color", "");
   FakeTerminal t({"\x1b[1;2R\x1b[?1;2c"});
   const TerminalCaps caps = queryTerminalCaps(t.slave(), t.slave());
-  EXPECT_EQ(t.received(), capsQueryBytes());
+  EXPECT_EQ(t.received(), capsQueryBytes(false));
   EXPECT_FALSE(caps.kitty);
   EXPECT_FALSE(caps.sixel);
+  EXPECT_FALSE(caps.true_colour);
   EXPECT_EQ(choosePresentation(caps), Presentation::Braille);
 }
 

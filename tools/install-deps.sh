@@ -14,6 +14,9 @@ packages=(
   libsixel-bin          # sixel2png checks the sixel encoder
   clang libclang-rt-14-dev  # libFuzzer targets
   clang-tidy clang-format   # tools/lint.sh
+  # Terminal tests of the pictures in xterm (sixel) and mlterm on a private X
+  # server, read back from the screen's pixels (xwd) by a small Python script.
+  xvfb x11-utils x11-apps xterm mlterm fonts-dejavu-core
 )
 
 missing=()

@@ -57,6 +57,87 @@ std::vector<BrailleCell> brailleCells(const std::vector<std::uint8_t>& pixels, i
   return cells;
 }
 
+std::vector<BrailleCell> brailleLineCells(const std::vector<std::uint8_t>& pixels,
+                                          const std::vector<std::uint8_t>& strokes,
+                                          const std::array<std::uint64_t, 16>& line_order,
+                                          int width, int height, int cols, int rows) {
+  std::vector<BrailleCell> cells(static_cast<size_t>(cols > 0 ? cols : 0) * (rows > 0 ? rows : 0));
+  const size_t size = static_cast<size_t>(width > 0 ? width : 0) * (height > 0 ? height : 0);
+  if (cols <= 0 || rows <= 0 || width <= 0 || height <= 0 || pixels.size() < size ||
+      strokes.size() < size) {
+    return cells;
+  }
+  constexpr std::uint8_t kSolid = 1, kDotted = 2;
+  const int dot_cols = cols * 2;
+  const int dot_rows = rows * 4;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      // Per dot: which colours have solid pixels in its box, and which patterned ones.
+      std::array<std::uint16_t, 8> solid{}, patterned{};
+      std::array<std::uint8_t, 16> kind{};  // the pattern of each colour's patterned pixels
+      for (int dy = 0; dy < 4; ++dy) {
+        const int y0 = boxStart(r * 4 + dy, dot_rows, height);
+        const int y1 = std::max(y0 + 1, boxStart(r * 4 + dy + 1, dot_rows, height));
+        for (int dx = 0; dx < 2; ++dx) {
+          const int x0 = boxStart(c * 2 + dx, dot_cols, width);
+          const int x1 = std::max(x0 + 1, boxStart(c * 2 + dx + 1, dot_cols, width));
+          const size_t dot = static_cast<size_t>(dy * 2 + dx);
+          for (int y = y0; y < y1 && y < height; ++y) {
+            const size_t row = static_cast<size_t>(y) * width;
+            for (int x = x0; x < x1 && x < width; ++x) {
+              const std::uint8_t colour = pixels[row + x] & 15;
+              if (colour == 0) continue;
+              const std::uint8_t stroke = strokes[row + x];
+              if (stroke <= kSolid) {
+                solid[dot] |= static_cast<std::uint16_t>(1u << colour);
+              } else {
+                patterned[dot] |= static_cast<std::uint16_t>(1u << colour);
+                kind[colour] = stroke;
+              }
+            }
+          }
+        }
+      }
+      // The colour drawn last among those present (the lower one on a tie).
+      auto latest = [&line_order](const std::array<std::uint16_t, 8>& dots) {
+        std::uint16_t present = 0;
+        for (std::uint16_t d : dots) present |= d;
+        int best = 0;
+        for (int colour = 1; colour < 16; ++colour) {
+          if (!(present & (1u << colour))) continue;
+          if (best == 0 ||
+              line_order[static_cast<size_t>(colour)] > line_order[static_cast<size_t>(best)])
+            best = colour;
+        }
+        return best;
+      };
+      BrailleCell cell;
+      int colour = latest(solid);
+      const bool patterned_only = colour == 0;
+      if (patterned_only) colour = latest(patterned);
+      if (colour == 0) continue;
+      for (int dy = 0; dy < 4; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const size_t dot = static_cast<size_t>(dy * 2 + dx);
+          const std::uint16_t have = patterned_only ? patterned[dot] : solid[dot];
+          if (!(have & (1u << colour))) continue;
+          if (patterned_only) {
+            // The pattern in dots, counted over the whole picture.
+            const int step = (c * 2 + dx) + (r * 4 + dy);
+            const bool on =
+                kind[static_cast<size_t>(colour)] == kDotted ? step % 2 == 0 : step / 2 % 2 == 0;
+            if (!on) continue;
+          }
+          cell.dots |= kDotBit[dx][dy];
+        }
+      }
+      cell.colour = cell.dots ? static_cast<std::uint8_t>(colour) : 0;
+      cells[static_cast<size_t>(r) * cols + c] = cell;
+    }
+  }
+  return cells;
+}
+
 std::string brailleUtf8(std::uint8_t dots) {
   const unsigned cp = 0x2800u + dots;
   std::string out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +21,17 @@ struct BrailleCell {
 // lower index on a tie).
 std::vector<BrailleCell> brailleCells(const std::vector<std::uint8_t>& pixels, int width,
                                       int height, int cols, int rows);
+
+// The same where lines of several kinds meet (`strokes` as the screen model's
+// Stroke values, `line_order` the stamp of the last line of each colour): in a
+// cell the solid line drawn last wins, its dots in its colour and no others, so
+// a curve stays seen where it lies on a grid line; without a solid line, the
+// patterned line drawn last shows its pattern in dots, every other dot for a
+// dotted line and two on, two off for a dashed one. Pixels of no line count as solid.
+std::vector<BrailleCell> brailleLineCells(const std::vector<std::uint8_t>& pixels,
+                                          const std::vector<std::uint8_t>& strokes,
+                                          const std::array<std::uint64_t, 16>& line_order,
+                                          int width, int height, int cols, int rows);
 
 // UTF-8 of the braille character with these dots.
 std::string brailleUtf8(std::uint8_t dots);

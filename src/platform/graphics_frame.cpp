@@ -12,7 +12,16 @@ namespace sv {
 
 namespace {
 
-constexpr int kKittyImageId = 101;  // page p is image 101 + p
+constexpr int kKittyBaseId = 101;    // the picture kitty keeps whole
+constexpr int kKittyRegionId = 111;  // and on: each page's differences from it
+constexpr int kKittyRegionsPerPage = 4;
+// xterm's largest sixel picture unless it is told otherwise; a terminal that
+// does not say what it takes is taken to take that much.
+constexpr int kDefaultSixelMaxPx = 1000;
+// A run of blank cells this long is erased in one sequence rather than written.
+constexpr int kEraseRun = 8;
+// Changes over more of the picture than this send the whole picture.
+constexpr int kMostOfThePicturePercent = 60;
 
 // ---------------------------------------------------------------- colours
 
@@ -23,26 +32,31 @@ constexpr std::uint32_t kDosRgb[16] = {
 // ANSI colour number of each DOS colour (the orders differ: DOS 1 is blue, 4 red).
 constexpr int kDosToAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
-std::string rgbParams(int base, std::uint32_t rgb) {
-  return std::to_string(base) + ";2;" + std::to_string(rgb >> 16 & 0xFF) + ";" +
-         std::to_string(rgb >> 8 & 0xFF) + ";" + std::to_string(rgb & 0xFF);
+// SGR parameters of one colour: one of the terminal's 16 where it is a DOS
+// colour and exact colours are not asked for, else 24-bit.
+std::string colourParams(bool foreground, std::uint32_t rgb, bool exact) {
+  if (!exact) {
+    for (int i = 0; i < 16; ++i) {
+      if (kDosRgb[i] != rgb) continue;
+      const int ansi = kDosToAnsi[i];
+      return std::to_string((foreground ? (ansi < 8 ? 30 : 90) : (ansi < 8 ? 40 : 100)) + ansi % 8);
+    }
+  }
+  return rgbSgr(foreground ? 38 : 48, rgb);
+}
+
+bool isRgb(const std::string& params) {
+  return params.size() > 3 && params[2] == ';';
 }
 
 // SGR of a cell. Exact colours where text must match the pixels around it;
-// otherwise the terminal's 16 colours, as the text screens use them.
+// otherwise the terminal's 16 colours, as the text screens use them. Two
+// 24-bit colours go in two sequences: some terminals ignore a sequence with both.
 std::string sgr(std::uint32_t fg, std::uint32_t bg, bool exact) {
-  auto part = [exact](bool foreground, std::uint32_t rgb) {
-    if (!exact) {
-      for (int i = 0; i < 16; ++i) {
-        if (kDosRgb[i] != rgb) continue;
-        const int ansi = kDosToAnsi[i];
-        return std::to_string((foreground ? (ansi < 8 ? 30 : 90) : (ansi < 8 ? 40 : 100)) +
-                              ansi % 8);
-      }
-    }
-    return rgbParams(foreground ? 38 : 48, rgb);
-  };
-  return "\x1b[0;" + part(true, fg) + ";" + part(false, bg) + "m";
+  const std::string f = colourParams(true, fg, exact);
+  const std::string b = colourParams(false, bg, exact);
+  if (isRgb(f) && isRgb(b)) return "\x1b[0;" + f + "m\x1b[" + b + "m";
+  return "\x1b[0;" + f + ";" + b + "m";
 }
 
 std::string cursorTo(int row, int col) {
@@ -94,31 +108,6 @@ std::vector<OverlayCell> overlayCells(const std::vector<Cell>& text, const ModeI
   return out;
 }
 
-// Runs of text cells written over a pixel picture, and the blanks that take them
-// away. With a background the cells cover the picture (sixel); without one the
-// picture shows around the letters (kitty, whose picture lies beneath the text).
-void pixelOverlay(const std::vector<OverlayCell>& cells, const ScreenModel& model,
-                  bool with_background, std::string& overlay, std::string& erase) {
-  const std::uint32_t bg = model.colourRgb(0);
-  int next_row = -1, next_col = -1;
-  std::string last_sgr;
-  for (const OverlayCell& oc : cells) {
-    if (oc.row != next_row || oc.col != next_col) {
-      overlay += cursorTo(oc.row, oc.col);
-      erase += cursorTo(oc.row, oc.col);
-    }
-    const std::uint32_t fg = model.colourRgb(oc.cell.fg & 15);
-    const std::string s = with_background ? sgr(fg, bg, true) : "\x1b[0;" + rgbParams(38, fg) + "m";
-    if (s != last_sgr) overlay += s;
-    last_sgr = s;
-    overlay += cp437Utf8(oc.cell.ch);
-    erase += ' ';
-    next_row = oc.row;
-    next_col = oc.col + 1;
-  }
-  if (!erase.empty()) erase = "\x1b[0m" + erase;
-}
-
 // The pixels with the cells of printed text blanked, so that the letters the
 // terminal draws over them are not doubled by the font's own pixels.
 std::vector<std::uint8_t> withoutTextCells(const std::vector<std::uint8_t>& pixels,
@@ -141,51 +130,242 @@ std::vector<std::uint8_t> withoutTextCells(const std::vector<std::uint8_t>& pixe
   return out;
 }
 
-// The braille picture with the text cells in place of braille cells, row by row:
-// each row at its place on the screen, or in the flow of the text from the cursor on.
-std::string brailleFrame(const std::vector<std::uint8_t>& pixels, const ScreenModel& model,
-                         const std::vector<OverlayCell>& text, const GraphicsPresenter::Geometry& g,
-                         bool in_flow = false) {
-  const std::vector<BrailleCell> cells =
-      brailleCells(pixels, model.widthPx(), model.heightPx(), g.cols, g.rows);
-  std::vector<const Cell*> over(cells.size(), nullptr);
-  for (const OverlayCell& oc : text) {
-    over[static_cast<size_t>(oc.row - 1) * g.cols + (oc.col - 1)] = &oc.cell;
+// What one cell of the terminal shows: a character (0 for none over a picture)
+// in its colours.
+struct Glyph {
+  char32_t code = ' ';
+  std::uint32_t fg = 0;
+  std::uint32_t bg = 0;
+  bool operator==(const Glyph&) const = default;
+};
+
+struct Rect {  // in cells, ends exclusive
+  int col0, row0, col1, row1;
+  int area() const { return (col1 - col0) * (row1 - row0); }
+};
+
+}  // namespace
+
+struct GraphicsPresenter::Page {
+  std::uint64_t version = 0;
+  ScreenMode mode = ScreenMode::Text80;
+  std::uint32_t background = 0;
+  Geometry geometry;
+  std::vector<std::uint8_t> pixels;  // sixel, kitty: the picture, as large as the geometry says
+  std::vector<std::uint32_t> palette;
+  std::vector<Glyph> cells;  // braille: every cell; sixel, kitty: the text over the picture
+  // Whether a change from `other` can be sent as the cells or regions that differ.
+  bool comparable(const Page& other) const {
+    return mode == other.mode && geometry == other.geometry && palette == other.palette;
   }
-  const std::uint32_t bg = model.colourRgb(0);
+};
+
+namespace {
+
+using Page = GraphicsPresenter::Page;
+
+// The bytes that turn cells showing `from` into `to`, row by row; runs of blanks
+// are erased in their colour. With `erase_to_end` the picture reaches the
+// window's last column, so an erase may run to the end of the line.
+std::string cellChanges(const std::vector<Glyph>& from, const std::vector<Glyph>& to, int cols,
+                        int rows, bool exact, bool erase_to_end) {
   std::string out;
-  out.reserve(cells.size() * 4);
-  for (int r = 0; r < g.rows; ++r) {
-    if (in_flow) {
-      out += r == 0 ? "\r" : "\x1b[0m\r\n";
-    } else {
-      out += cursorTo(r + 1, 1);
+  bool have_colours = false;  // the colours in force
+  std::uint32_t cur_fg = 0, cur_bg = 0;
+  int cur_row = -1, cur_col = -1;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols;) {
+      const size_t i = static_cast<size_t>(r) * cols + c;
+      const Glyph& g = to[i];
+      if (g == from[i]) {
+        ++c;
+        continue;
+      }
+      if (r != cur_row || c != cur_col) out += cursorTo(r + 1, c + 1);
+      cur_row = r;
+      cur_col = c;
+      const bool blank = g.code == ' ';
+      // A blank shows only its background: the foreground in force does.
+      if (!have_colours || cur_bg != g.bg || (!blank && cur_fg != g.fg)) {
+        out += sgr(g.fg, g.bg, exact);
+        have_colours = true;
+        cur_fg = g.fg;
+        cur_bg = g.bg;
+      }
+      if (blank) {
+        int end = c;
+        while (end < cols && to[static_cast<size_t>(r) * cols + end].code == ' ' &&
+               to[static_cast<size_t>(r) * cols + end].bg == g.bg)
+          ++end;
+        if (end - c >= kEraseRun) {
+          out += end == cols && erase_to_end ? "\x1b[K" : "\x1b[" + std::to_string(end - c) + "X";
+          cur_row = -1;  // the erase leaves the cursor where it was
+          c = end;
+          continue;
+        }
+      }
+      appendUtf8(out, g.code);
+      ++cur_col;
+      if (cur_col == cols) cur_row = -1;  // waiting to wrap: its place is not certain
+      ++c;
     }
-    std::uint32_t fg_now = 0;
-    bool have_sgr = false;
+  }
+  return out;
+}
+
+// The text over a pixel picture where it differs from `from`, and every text
+// cell inside `redraw` (a picture was sent over them). With a background the
+// letters cover their cells (sixel); without one the picture shows around them
+// (kitty), and a cell whose text has gone is blanked.
+std::string textChanges(const std::vector<Glyph>& from, const std::vector<Glyph>& to,
+                        const GraphicsPresenter::Geometry& g, bool with_background,
+                        const std::vector<Rect>& redraw) {
+  std::string out;
+  std::string colours;
+  int next_row = -1, next_col = -1;
+  auto inside = [&redraw](int r, int c) {
+    return std::any_of(redraw.begin(), redraw.end(), [r, c](const Rect& rect) {
+      return c >= rect.col0 && c < rect.col1 && r >= rect.row0 && r < rect.row1;
+    });
+  };
+  for (int r = 0; r < g.rows; ++r) {
     for (int c = 0; c < g.cols; ++c) {
       const size_t i = static_cast<size_t>(r) * g.cols + c;
-      std::string glyph;
-      std::uint32_t fg = fg_now;  // a blank keeps whatever foreground is set
-      if (over[i]) {
-        glyph = cp437Utf8(over[i]->ch);
-        fg = model.colourRgb(over[i]->fg & 15);
-      } else if (cells[i].dots) {
-        glyph = brailleUtf8(cells[i].dots);
-        fg = model.colourRgb(cells[i].colour);
+      const Glyph& cell = to[i];
+      const bool redrawn = inside(r, c);
+      if (cell == from[i] && !(redrawn && cell.code != 0)) continue;
+      // A sixel picture just sent covers a cell whose text has gone.
+      if (cell.code == 0 && redrawn) continue;
+      std::string want;
+      if (cell.code == 0) {
+        want = with_background ? sgr(from[i].bg, from[i].bg, true) : "\x1b[0m";
       } else {
-        glyph = " ";
+        want = with_background ? sgr(cell.fg, cell.bg, true)
+                               : "\x1b[0;" + colourParams(true, cell.fg, true) + "m";
       }
-      if (!have_sgr || fg != fg_now) {
-        out += sgr(fg, bg, false);
-        fg_now = fg;
-        have_sgr = true;
-      }
-      out += glyph;
+      if (r != next_row || c != next_col) out += cursorTo(r + 1, c + 1);
+      if (want != colours) out += want;
+      colours = want;
+      appendUtf8(out, cell.code == 0 ? U' ' : cell.code);
+      next_row = r;
+      next_col = c + 1;
     }
   }
-  out += "\x1b[0m";
   return out;
+}
+
+// The cells whose pixels differ between two pictures of one geometry.
+std::vector<bool> changedCells(const Page& from, const Page& to) {
+  const GraphicsPresenter::Geometry& g = to.geometry;
+  std::vector<bool> changed(static_cast<size_t>(g.cols) * g.rows, false);
+  for (int y = 0; y < g.height_px; ++y) {
+    const int r = y * g.rows / g.height_px;
+    const std::uint8_t* a = from.pixels.data() + static_cast<size_t>(y) * g.width_px;
+    const std::uint8_t* b = to.pixels.data() + static_cast<size_t>(y) * g.width_px;
+    for (int x = 0; x < g.width_px; ++x) {
+      if (a[x] != b[x]) changed[static_cast<size_t>(r) * g.cols + x * g.cols / g.width_px] = true;
+    }
+  }
+  return changed;
+}
+
+// Rectangles that cover the changed cells: one per group of columns with
+// changes, groups apart by more than a few unchanged columns.
+std::vector<Rect> regions(const std::vector<bool>& changed, int cols, int rows) {
+  constexpr int kGap = 3;
+  std::vector<Rect> out;
+  int c = 0;
+  while (c < cols) {
+    auto column_changed = [&](int col) {
+      for (int r = 0; r < rows; ++r)
+        if (changed[static_cast<size_t>(r) * cols + col]) return true;
+      return false;
+    };
+    if (!column_changed(c)) {
+      ++c;
+      continue;
+    }
+    int end = c + 1, quiet = 0;
+    for (int x = c + 1; x < cols && quiet <= kGap; ++x) {
+      if (column_changed(x)) {
+        end = x + 1;
+        quiet = 0;
+      } else {
+        ++quiet;
+      }
+    }
+    Rect rect{c, rows, end, 0};
+    for (int r = 0; r < rows; ++r) {
+      for (int x = c; x < end; ++x) {
+        if (!changed[static_cast<size_t>(r) * cols + x]) continue;
+        rect.row0 = std::min(rect.row0, r);
+        rect.row1 = std::max(rect.row1, r + 1);
+      }
+    }
+    out.push_back(rect);
+    c = end;
+  }
+  return out;
+}
+
+int totalArea(const std::vector<Rect>& rects) {
+  int area = 0;
+  for (const Rect& r : rects) area += r.area();
+  return area;
+}
+
+// The pixels of a part of a page, with only the colours that occur in it (at
+// most `registers` of them, the rest shown as the nearest).
+struct Part {
+  std::vector<std::uint8_t> pixels;
+  std::vector<std::uint32_t> palette;
+  int width = 0, height = 0;
+};
+
+Part partOf(const Page& page, int x0, int y0, int width, int height, int registers) {
+  Part part;
+  part.width = width;
+  part.height = height;
+  part.pixels.resize(static_cast<size_t>(width) * height);
+  std::array<int, 256> reg;
+  reg.fill(-1);
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* src =
+        page.pixels.data() + static_cast<size_t>(y + y0) * page.geometry.width_px + x0;
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t c = src[x] < page.palette.size() ? src[x] : 0;
+      if (reg[c] < 0) {
+        reg[c] = static_cast<int>(part.palette.size());
+        part.palette.push_back(page.palette[c]);
+      }
+      part.pixels[static_cast<size_t>(y) * width + x] = static_cast<std::uint8_t>(reg[c]);
+    }
+  }
+  if (registers > 0 && static_cast<int>(part.palette.size()) > registers) {
+    // Too few registers: the later colours take the nearest of the first ones.
+    auto distance = [](std::uint32_t a, std::uint32_t b) {
+      int d = 0;
+      for (int shift : {16, 8, 0}) {
+        const int x = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+        d += x * x;
+      }
+      return d;
+    };
+    std::vector<std::uint8_t> to(part.palette.size());
+    for (size_t i = 0; i < part.palette.size(); ++i) {
+      int best = 0;
+      for (int j = 1; j < registers; ++j) {
+        if (distance(part.palette[i], part.palette[static_cast<size_t>(j)]) <
+            distance(part.palette[i], part.palette[static_cast<size_t>(best)]))
+          best = j;
+      }
+      to[i] =
+          static_cast<std::uint8_t>(static_cast<int>(i) < registers ? static_cast<int>(i) : best);
+    }
+    for (std::uint8_t& p : part.pixels) p = to[p];
+    part.palette.resize(static_cast<size_t>(registers));
+  }
+  return part;
 }
 
 }  // namespace
@@ -226,20 +406,29 @@ std::vector<std::uint8_t> scalePixels(const std::vector<std::uint8_t>& pixels, i
 
 // ---------------------------------------------------------------- presenter
 
+std::string rgbSgr(int base, std::uint32_t rgb) {
+  return std::to_string(base) + ";2;" + std::to_string(rgb >> 16 & 0xFF) + ";" +
+         std::to_string(rgb >> 8 & 0xFF) + ";" + std::to_string(rgb & 0xFF);
+}
+
 GraphicsPresenter::GraphicsPresenter(const TerminalCaps& caps)
     : caps_(caps), presentation_(choosePresentation(caps)) {}
+
+GraphicsPresenter::~GraphicsPresenter() = default;
 
 void GraphicsPresenter::setCaps(const TerminalCaps& caps) {
   caps_ = caps;
   presentation_ = choosePresentation(caps);
-  for (PageCache& p : pages_) p.valid = false;
+  pages_ = {};
+  changes_.clear();
+  kitty_regions_ = {};
   invalidate();
 }
 
 void GraphicsPresenter::invalidate() {
-  shown_page_ = -1;
-  shown_erase_.clear();
-  clear_first_ = true;
+  shown_.reset();
+  kitty_base_.reset();
+  kitty_region_shown_ = -1;
 }
 
 GraphicsPresenter::Geometry GraphicsPresenter::geometry(const ScreenModel& model) const {
@@ -261,101 +450,282 @@ GraphicsPresenter::Geometry GraphicsPresenter::geometry(const ScreenModel& model
     g.width_px = mi.width_px * g.cols / mi.text_cols;
     g.height_px = mi.height_px * g.rows / mi.text_rows;
   }
+  if (presentation_ == Presentation::Sixel) {
+    // A picture larger than the terminal takes would not show at all: it is
+    // made smaller, and the cells can no longer carry its text.
+    const int max_w = caps_.graphics_width_px > 0 ? caps_.graphics_width_px : kDefaultSixelMaxPx;
+    const int max_h = caps_.graphics_height_px > 0 ? caps_.graphics_height_px : kDefaultSixelMaxPx;
+    if (g.width_px > max_w || g.height_px > max_h) {
+      const double scale = std::min(static_cast<double>(max_w) / g.width_px,
+                                    static_cast<double>(max_h) / g.height_px);
+      g.width_px = std::max(1, static_cast<int>(g.width_px * scale));
+      g.height_px = std::max(1, static_cast<int>(g.height_px * scale));
+      g.own_text = true;
+    }
+  }
   return g;
 }
 
-bool GraphicsPresenter::refresh(PageCache& cache, int page, const ScreenModel& model) {
+std::shared_ptr<const GraphicsPresenter::Page> GraphicsPresenter::pageState(
+    int page, const ScreenModel& model) {
   const Geometry g = geometry(model);
   const std::uint64_t version = model.pageVersion(page);
-  if (cache.valid && cache.version == version && cache.mode == model.mode() &&
-      cache.background == model.colourRgb(0) && cache.geometry == g) {
-    return false;
+  std::shared_ptr<const Page>& cached = pages_[static_cast<size_t>(page)];
+  if (cached && cached->version == version && cached->mode == model.mode() &&
+      cached->background == model.colourRgb(0) && cached->geometry == g) {
+    return cached;
   }
+  auto state = std::make_shared<Page>();
+  state->version = version;
+  state->mode = model.mode();
+  state->background = model.colourRgb(0);
+  state->geometry = g;
+  state->palette = palette(model);
+  const ModeInfo& mi = model.info();
   const std::vector<std::uint8_t>& pixels = model.pagePixels(page);
   const std::vector<Cell>& text = model.pageText(page);
-  cache.valid = true;
-  cache.version = version;
-  cache.mode = model.mode();
-  cache.background = model.colourRgb(0);
-  cache.geometry = g;
-  cache.overlay.clear();
-  cache.erase.clear();
-  cache.in_terminal = false;
-  const std::vector<OverlayCell> cells = overlayCells(text, model.info(), g);
+  const std::vector<OverlayCell> overlay =
+      g.own_text ? std::vector<OverlayCell>{} : overlayCells(text, mi, g);
+  const std::uint32_t bg = state->background;
+  const size_t cells = static_cast<size_t>(g.cols) * g.rows;
   if (presentation_ == Presentation::Braille) {
-    cache.picture = brailleFrame(withoutTextCells(pixels, text, model.info()), model, cells, g);
-    return true;
+    const std::vector<BrailleCell> dots =
+        brailleLineCells(withoutTextCells(pixels, text, mi), model.pageStrokes(page),
+                         model.lineOrder(page), mi.width_px, mi.height_px, g.cols, g.rows);
+    state->cells.assign(cells, Glyph{U' ', 0, bg});
+    for (size_t i = 0; i < cells; ++i) {
+      if (dots[i].dots)
+        state->cells[i] = {0x2800u + dots[i].dots, model.colourRgb(dots[i].colour), bg};
+    }
+  } else {
+    state->pixels = scalePixels(g.own_text ? pixels : withoutTextCells(pixels, text, mi),
+                                mi.width_px, mi.height_px, g.width_px, g.height_px);
+    state->cells.assign(cells, Glyph{0, 0, bg});
   }
-  const bool sixel = presentation_ == Presentation::Sixel;
-  const std::vector<std::uint8_t> scaled =
-      scalePixels(sixel ? pixels : withoutTextCells(pixels, text, model.info()), model.widthPx(),
-                  model.heightPx(), g.width_px, g.height_px);
-  cache.picture = sixel ? encodeSixel(scaled, g.width_px, g.height_px, palette(model))
-                        : encodeIndexedPng(scaled, g.width_px, g.height_px, palette(model));
-  pixelOverlay(cells, model, sixel, cache.overlay, cache.erase);
-  return true;
+  for (const OverlayCell& oc : overlay) {
+    state->cells[static_cast<size_t>(oc.row - 1) * g.cols + (oc.col - 1)] = {
+        cp437ToUnicode(oc.cell.ch), model.colourRgb(oc.cell.fg & 15), bg};
+  }
+  cached = state;
+  return cached;
 }
 
 std::string GraphicsPresenter::frame(const ScreenModel& model) {
   if (!isGraphics(model.mode())) return {};
   const int page = model.shownPage();
   if (page < 0 || page >= model.pageCount() || page >= static_cast<int>(pages_.size())) return {};
-  PageCache& cache = pages_[static_cast<size_t>(page)];
-  const bool changed = refresh(cache, page, model);
-  if (!changed && page == shown_page_) return {};
-
+  const std::shared_ptr<const Page> target = pageState(page, model);
+  if (shown_ == target) return {};
   std::string out;
-  // The window around the picture is black, as the border of the graphics modes was.
-  if (clear_first_) {
-    out +=
-        presentation_ == Presentation::Braille ? "\x1b[0;40m\x1b[2J" : "\x1b[0;48;2;0;0;0m\x1b[2J";
-  }
-  switch (presentation_) {
-    case Presentation::Braille:
-      out += cache.picture;
-      break;
-    case Presentation::Sixel: {
-      // A picture that reaches the window's last row would scroll the screen
-      // when the cursor moves on below it; sixel display mode keeps it still.
-      const bool fills_window = caps_.rows > 0 && cache.geometry.rows >= caps_.rows;
-      out += shown_erase_;
-      out += fills_window ? "\x1b[?80h\x1b[1;1H" : "\x1b[1;1H";
-      out += cache.picture;
-      if (fills_window) out += "\x1b[?80l";
-      out += cache.overlay;
-      break;
+  if (presentation_ == Presentation::Kitty) {
+    out = kittyFrame(*target, page);
+  } else if (!shown_ || !shown_->comparable(*target)) {
+    out = fullFrame(*target);
+  } else {
+    auto known = std::find_if(changes_.begin(), changes_.end(),
+                              [&](const Change& c) { return c.from == shown_ && c.to == target; });
+    if (known == changes_.end()) {
+      // The pages shown in turn: their changes both ways are kept.
+      if (changes_.size() >= 4) changes_.erase(changes_.begin());
+      changes_.push_back({shown_, target, changeFrame(*shown_, *target)});
+      known = changes_.end() - 1;
     }
-    case Presentation::Kitty: {
-      const int id = kKittyImageId + page;
-      if (!cache.in_terminal) {
-        out += kittyTransmitPng(cache.picture, id);
-        cache.in_terminal = true;
-      }
-      out += shown_erase_;
-      out += "\x1b[1;1H";
-      out += kittyPlace(id, cache.geometry.cols, cache.geometry.rows);
-      // The other page's placement goes only now that this one covers it (also
-      // after a resize, when what the terminal shows is no longer known).
-      for (int other = 0; other < static_cast<int>(pages_.size()); ++other) {
-        if (other != page && pages_[static_cast<size_t>(other)].in_terminal)
-          out += kittyDelete(kKittyImageId + other, false);
-      }
-      out += cache.overlay;
-      break;
-    }
+    out = known->bytes;
   }
   out += "\x1b[0m";
-  shown_page_ = page;
-  shown_erase_ = cache.erase;
-  clear_first_ = false;
+  shown_ = target;
+  return out;
+}
+
+namespace {
+
+// The window around the picture is black, as the border of the graphics modes was.
+constexpr const char* kClearBlack = "\x1b[0;40m\x1b[2J";
+constexpr const char* kClearBlackRgb = "\x1b[0;48;2;0;0;0m\x1b[2J";
+
+}  // namespace
+
+std::string GraphicsPresenter::fullFrame(const Page& target) {
+  const Geometry& g = target.geometry;
+  if (presentation_ == Presentation::Braille) {
+    const std::vector<Glyph> cleared(target.cells.size(), Glyph{U' ', 0, 0});
+    return kClearBlack + cellChanges(cleared, target.cells, g.cols, g.rows, caps_.true_colour,
+                                     g.cols >= caps_.cols);
+  }
+  std::string out = kClearBlackRgb;
+  // A picture that reaches the window's last row would scroll the screen when
+  // the cursor moves on below it; sixel display mode keeps it still.
+  const int cell_h = caps_.rows > 0 && caps_.window_height_px > 0
+                         ? caps_.window_height_px / caps_.rows
+                         : caps_.cell_height_px;
+  const bool fills_window =
+      caps_.rows > 0 && (g.own_text ? cell_h <= 0 || g.height_px + cell_h > caps_.rows * cell_h
+                                    : g.rows >= caps_.rows);
+  out += fills_window ? "\x1b[?80h\x1b[1;1H" : "\x1b[1;1H";
+  const Part all = partOf(target, 0, 0, g.width_px, g.height_px, caps_.colour_registers);
+  out += encodeSixel(all.pixels, all.width, all.height, all.palette);
+  if (fills_window) out += "\x1b[?80l";
+  const std::vector<Glyph> none(target.cells.size(), Glyph{0, 0, target.background});
+  out += textChanges(none, target.cells, g, true, {});
+  return out;
+}
+
+std::string GraphicsPresenter::changeFrame(const Page& from, const Page& target) {
+  const Geometry& g = target.geometry;
+  if (presentation_ == Presentation::Braille) {
+    return cellChanges(from.cells, target.cells, g.cols, g.rows, caps_.true_colour,
+                       g.cols >= caps_.cols);
+  }
+  // A smaller picture than its cells is sent whole.
+  if (g.own_text) return fullFrame(target);
+  const std::vector<Rect> rects = regions(changedCells(from, target), g.cols, g.rows);
+  const bool reaches_last_row =
+      std::any_of(rects.begin(), rects.end(), [&](const Rect& r) { return r.row1 >= caps_.rows; });
+  if (reaches_last_row || totalArea(rects) * 100 > g.cols * g.rows * kMostOfThePicturePercent) {
+    return fullFrame(target);
+  }
+  const int cell_w = g.width_px / g.cols;
+  const int cell_h = g.height_px / g.rows;
+  std::string out;
+  for (const Rect& r : rects) {
+    out += cursorTo(r.row0 + 1, r.col0 + 1);
+    const Part part = partOf(target, r.col0 * cell_w, r.row0 * cell_h, (r.col1 - r.col0) * cell_w,
+                             (r.row1 - r.row0) * cell_h, caps_.colour_registers);
+    out += encodeSixel(part.pixels, part.width, part.height, part.palette);
+  }
+  out += textChanges(from.cells, target.cells, g, true, rects);
+  return out;
+}
+
+std::string GraphicsPresenter::kittyFrame(const Page& target, int page) {
+  const Geometry& g = target.geometry;
+  std::string out;
+  auto regionId = [](int p, size_t k) {
+    return kKittyRegionId + p * kKittyRegionsPerPage + static_cast<int>(k);
+  };
+  auto hideRegions = [&](int p, bool free_data) {
+    if (p < 0) return;
+    const KittyRegions& r = kitty_regions_[static_cast<size_t>(p)];
+    for (size_t k = 0; k < r.cells.size(); ++k) out += kittyDelete(regionId(p, k), free_data);
+  };
+  if (!kitty_base_ || !shown_ || !kitty_base_->comparable(target)) {
+    // The whole picture, kept by the terminal as the ground of later changes.
+    if (!shown_) out += kClearBlackRgb;
+    out += kittyTransmitPng(
+        encodeIndexedPng(target.pixels, g.width_px, g.height_px, target.palette), kKittyBaseId);
+    kitty_held_.insert(kKittyBaseId);
+    out += "\x1b[1;1H";
+    out += kittyPlace(kKittyBaseId, g.cols, g.rows, -2);
+    for (int p = 0; p < static_cast<int>(kitty_regions_.size()); ++p) {
+      hideRegions(p, true);
+      kitty_regions_[static_cast<size_t>(p)] = {};
+    }
+    kitty_region_shown_ = -1;
+    const std::vector<Glyph> no_text(target.cells.size(), Glyph{0, 0, target.background});
+    out += textChanges(shown_ ? shown_->cells : no_text, target.cells, g, false, {});
+    kitty_base_ = pages_[static_cast<size_t>(page)];
+    return out;
+  }
+  const int cell_w = g.width_px / g.cols;
+  const int cell_h = g.height_px / g.rows;
+  int show = -1;  // the page whose regions lie over the base, if any
+  if (kitty_base_.get() != &target) {
+    KittyRegions& regions_of = kitty_regions_[static_cast<size_t>(page)];
+    if (regions_of.page.get() != &target) {
+      // The pictures of what differs from the base, each sent once.
+      hideRegions(page, true);
+      std::vector<Rect> rects = regions(changedCells(*kitty_base_, target), g.cols, g.rows);
+      if (rects.size() > static_cast<size_t>(kKittyRegionsPerPage)) {
+        Rect all = rects.front();
+        for (const Rect& r : rects) {
+          all = {std::min(all.col0, r.col0), std::min(all.row0, r.row0), std::max(all.col1, r.col1),
+                 std::max(all.row1, r.row1)};
+        }
+        rects = {all};
+      }
+      regions_of = {pages_[static_cast<size_t>(page)], {}};
+      for (size_t k = 0; k < rects.size(); ++k) {
+        const Rect& r = rects[k];
+        const Part part = partOf(target, r.col0 * cell_w, r.row0 * cell_h,
+                                 (r.col1 - r.col0) * cell_w, (r.row1 - r.row0) * cell_h, 0);
+        out +=
+            kittyTransmitPng(encodeIndexedPng(part.pixels, part.width, part.height, part.palette),
+                             regionId(page, k));
+        kitty_held_.insert(regionId(page, k));
+        regions_of.cells.push_back({r.col0, r.row0, r.col1 - r.col0, r.row1 - r.row0});
+      }
+    }
+    if (kitty_region_shown_ != page) {
+      for (size_t k = 0; k < regions_of.cells.size(); ++k) {
+        const std::array<int, 4>& c = regions_of.cells[k];
+        out += cursorTo(c[1] + 1, c[0] + 1);
+        out += kittyPlace(regionId(page, k), c[2], c[3], -1);
+      }
+    }
+    show = page;
+  }
+  // The other page's regions go only now that the new ones cover them.
+  if (kitty_region_shown_ != show) hideRegions(kitty_region_shown_, false);
+  kitty_region_shown_ = show;
+  out += textChanges(shown_->cells, target.cells, g, false, {});
   return out;
 }
 
 std::string GraphicsPresenter::leave() {
-  std::string out = leaveGraphicsBytes(caps_);
-  for (PageCache& p : pages_) p.in_terminal = false;
+  std::string out;
+  for (int id : kitty_held_) out += kittyDelete(id, true);
+  kitty_held_.clear();
+  kitty_regions_ = {};
   invalidate();
+  // A sixel picture stays on the screen until something is written over it.
+  out += "\x1b[0m\x1b[2J";
   return out;
+}
+
+std::string GraphicsPresenter::inlineFrame(const ScreenModel& model) {
+  if (!isGraphics(model.mode())) return {};
+  const int page = model.shownPage();
+  if (page < 0 || page >= model.pageCount() || page >= static_cast<int>(pages_.size())) return {};
+  const Geometry g = geometry(model);
+  const ModeInfo& mi = model.info();
+  std::string out;
+  if (presentation_ == Presentation::Braille) {
+    // The cells row by row from the cursor on, each row on a line of its own.
+    const std::shared_ptr<const Page> target = pageState(page, model);
+    for (int r = 0; r < g.rows; ++r) {
+      out += r == 0 ? "\r" : "\x1b[0m\r\n";
+      bool have_colours = false;
+      std::uint32_t cur_fg = 0, cur_bg = 0;
+      for (int c = 0; c < g.cols; ++c) {
+        const Glyph& cell = target->cells[static_cast<size_t>(r) * g.cols + c];
+        if (!have_colours || cell.fg != cur_fg || cell.bg != cur_bg) {
+          out += sgr(cell.fg, cell.bg, caps_.true_colour);
+          have_colours = true;
+          cur_fg = cell.fg;
+          cur_bg = cell.bg;
+        }
+        appendUtf8(out, cell.code == 0 ? U' ' : cell.code);
+      }
+    }
+  } else {
+    // The letters as the font drew them: no text can be laid over a picture
+    // that scrolls with the rest.
+    const std::vector<std::uint8_t> pixels =
+        scalePixels(model.pagePixels(page), mi.width_px, mi.height_px, g.width_px, g.height_px);
+    out = "\r";
+    if (presentation_ == Presentation::Sixel) {
+      out += encodeSixel(pixels, g.width_px, g.height_px, palette(model));
+    } else {
+      out += kittyShowPng(encodeIndexedPng(pixels, g.width_px, g.height_px, palette(model)), g.cols,
+                          g.rows);
+    }
+  }
+  return out + "\x1b[0m\r\n";
+}
+
+std::string inlineGraphicsFrame(const ScreenModel& model, const TerminalCaps& caps) {
+  GraphicsPresenter presenter(caps);
+  return presenter.inlineFrame(model);
 }
 
 std::string renderGraphicsFrame(const ScreenModel& model, const TerminalCaps& caps) {
@@ -363,41 +733,12 @@ std::string renderGraphicsFrame(const ScreenModel& model, const TerminalCaps& ca
   return presenter.frame(model);
 }
 
-std::string inlineGraphicsFrame(const ScreenModel& model, const TerminalCaps& caps) {
-  if (!isGraphics(model.mode())) return {};
-  const GraphicsPresenter presenter(caps);
-  const GraphicsPresenter::Geometry g = presenter.geometry(model);
-  const int page = model.shownPage();
-  const std::vector<std::uint8_t>& pixels = model.pagePixels(page);
-  const std::vector<Cell>& text = model.pageText(page);
-  std::string out;
-  switch (presenter.presentation()) {
-    case Presentation::Braille:
-      out = brailleFrame(withoutTextCells(pixels, text, model.info()), model,
-                         overlayCells(text, model.info(), g), g, true);
-      break;
-    case Presentation::Sixel:
-      // The letters as the font drew them: no text can be laid over a picture
-      // that scrolls with the rest.
-      out = "\r" + encodeSixel(scalePixels(pixels, model.widthPx(), model.heightPx(), g.width_px,
-                                           g.height_px),
-                               g.width_px, g.height_px, palette(model));
-      break;
-    case Presentation::Kitty:
-      out = "\r" +
-            kittyShowPng(encodeIndexedPng(scalePixels(pixels, model.widthPx(), model.heightPx(),
-                                                      g.width_px, g.height_px),
-                                          g.width_px, g.height_px, palette(model)),
-                         g.cols, g.rows);
-      break;
-  }
-  return out + "\x1b[0m\r\n";
-}
-
 std::string leaveGraphicsBytes(const TerminalCaps& caps) {
   std::string out;
   if (choosePresentation(caps) == Presentation::Kitty) {
-    for (int page = 0; page < 2; ++page) out += kittyDelete(kKittyImageId + page, true);
+    out += kittyDelete(kKittyBaseId, true);
+    for (int id = 0; id < 2 * kKittyRegionsPerPage; ++id)
+      out += kittyDelete(kKittyRegionId + id, true);
   }
   // A sixel picture stays on the screen until something is written over it.
   out += "\x1b[0m\x1b[2J";

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,12 +12,18 @@
 
 namespace sv {
 
-// Shows graphics-mode screens in the terminal. Each page is encoded once per
-// change of its content (the model's page stamp); showing a page again (a page
-// flip) writes bytes that are ready. The cursor and the drawing page do not count.
+// Shows graphics-mode screens in the terminal. What the terminal shows is
+// remembered, so a page flip or a change sends only what differs: the cells
+// that change (braille, text), or small pictures of the regions that change
+// (sixel; kitty keeps the first page and lays pictures of the other's changes
+// over it). Each page is encoded once per change of its content (the model's
+// page stamp); the cursor and the drawing page do not count.
 class GraphicsPresenter {
  public:
   explicit GraphicsPresenter(const TerminalCaps& caps = {});
+  ~GraphicsPresenter();
+  GraphicsPresenter(const GraphicsPresenter&) = delete;
+  GraphicsPresenter& operator=(const GraphicsPresenter&) = delete;
 
   // New capabilities or window size: every page is encoded anew, the next frame whole.
   void setCaps(const TerminalCaps& caps);
@@ -39,32 +47,49 @@ class GraphicsPresenter {
     int rows = 0;
     int width_px = 0;
     int height_px = 0;
+    // The picture could not be made as large as its cells (a terminal's limit
+    // on sixel pictures): it is shown smaller and carries its own text.
+    bool own_text = false;
     bool operator==(const Geometry&) const = default;
   };
   Geometry geometry(const ScreenModel& model) const;
 
+  // The shown page at the cursor, in the flow of the terminal's text (see
+  // inlineGraphicsFrame).
+  std::string inlineFrame(const ScreenModel& model);
+
+  struct Page;  // one page as the terminal is to show it
+
  private:
-  struct PageCache {
-    // What the encoding was made of: the page's stamp, the mode, its background, the window.
-    bool valid = false;
-    std::uint64_t version = 0;
-    ScreenMode mode = ScreenMode::Text80;
-    std::uint32_t background = 0;
-    Geometry geometry;
-    std::string picture;       // sixel, braille rows, or PNG
-    std::string overlay;       // the text cells drawn over the picture
-    std::string erase;         // the same cells blanked again
-    bool in_terminal = false;  // kitty: the terminal holds this page's image
-  };
-  bool refresh(PageCache& cache, int page, const ScreenModel& model);
+  std::shared_ptr<const Page> pageState(int page, const ScreenModel& model);
+  std::string fullFrame(const Page& target);
+  std::string changeFrame(const Page& from, const Page& target);
+  std::string kittyFrame(const Page& target, int page);
 
   TerminalCaps caps_;
   Presentation presentation_ = Presentation::Braille;
-  std::array<PageCache, 2> pages_;
-  int shown_page_ = -1;      // the page the terminal shows, -1 for none of ours
-  std::string shown_erase_;  // blanks the text cells now on screen
-  bool clear_first_ = true;
+  std::array<std::shared_ptr<const Page>, 2> pages_;  // the encoded pages
+  std::shared_ptr<const Page> shown_;                 // what the terminal shows, null for unknown
+  // Bytes from one page to another, kept for page flips.
+  struct Change {
+    std::shared_ptr<const Page> from, to;
+    std::string bytes;
+  };
+  std::vector<Change> changes_;
+  // kitty: the picture the terminal keeps whole, and the pictures of each page's
+  // differences from it laid over it.
+  std::shared_ptr<const Page> kitty_base_;
+  struct KittyRegions {
+    std::shared_ptr<const Page> page;       // whose pictures the terminal holds
+    std::vector<std::array<int, 4>> cells;  // where they go: column, row, columns, rows
+  };
+  std::array<KittyRegions, 2> kitty_regions_;
+  int kitty_region_shown_ = -1;
+  std::set<int> kitty_held_;  // the images the terminal holds, freed on leaving
 };
+
+// SGR parameters of a 24-bit colour: "38;2;r;g;b" for base 38, "48;..." for 48.
+std::string rgbSgr(int base, std::uint32_t rgb);
 
 // A whole frame, encoded afresh (no caching): what GraphicsPresenter::frame sends
 // for a page that the terminal does not show yet.

@@ -106,23 +106,37 @@ bool isContinuation(unsigned char c) {
 
 void KeyDecoder::push(std::string_view bytes) {
   buffer_.append(bytes);
+  decodeHeld(false);
+}
+
+void KeyDecoder::decodeHeld(bool final) {
+  while (!buffer_.empty()) {
+    const Step s = decodeFront(final);
+    if (s.consumed == 0) return;
+    buffer_.erase(0, s.consumed);
+    if (s.status_report) ++status_reports_;
+    if (s.key) keys_.push_back(*s.key);
+    if (final) return;  // only the front was cut short
+  }
 }
 
 std::optional<std::string> KeyDecoder::take() {
-  while (!buffer_.empty()) {
-    const Step s = decodeFront(false);
-    if (s.consumed == 0) return std::nullopt;
-    buffer_.erase(0, s.consumed);
-    if (s.key) return s.key;
-  }
-  return std::nullopt;
+  if (keys_.empty()) return std::nullopt;
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
 }
 
 std::optional<std::string> KeyDecoder::expire() {
   if (buffer_.empty()) return std::nullopt;
-  const Step s = decodeFront(true);
-  buffer_.erase(0, s.consumed);
-  return s.key;
+  const size_t queued = keys_.size();
+  decodeHeld(true);
+  // The bytes after the cut-short front may make keys of their own.
+  decodeHeld(false);
+  if (keys_.size() == queued) return std::nullopt;
+  std::string key = std::move(keys_[queued]);
+  keys_.erase(keys_.begin() + static_cast<long>(queued));
+  return key;
 }
 
 KeyDecoder::Step KeyDecoder::decodeFront(bool final) const {
@@ -187,6 +201,8 @@ KeyDecoder::Step KeyDecoder::decodeEscape(bool final) const {
     // Private sequences (terminal replies, mouse reports) are not keys.
     if (!params.empty() && !(params[0] >= '0' && params[0] <= '9') && params[0] != ';')
       return {length, std::nullopt};
+    // "CSI 0 n" (or "3 n", a terminal in trouble) answers our status query.
+    if (f == 'n' && (params == "0" || params == "3")) return {length, std::nullopt, true};
     const int first = params.empty() ? 1 : std::atoi(params.c_str());
     if (f == '~') return {length, tildeKey(first)};
     if (f == 'Z') return {length, extended(15)};  // Shift-Tab

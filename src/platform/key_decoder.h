@@ -1,8 +1,10 @@
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // Turns the bytes a terminal sends into the keys of the PC keyboard: one
 // character (CP437), or NUL and a scan code for an extended key.
@@ -18,11 +20,15 @@ class KeyDecoder {
   void push(std::string_view bytes);
   // The next complete key, if the bytes so far decide one.
   std::optional<std::string> take();
-  // Whether bytes are held that may still become a key with more input.
+  // Whether bytes are held that may still become a key with more input (keys
+  // decoded and not taken yet do not count).
   bool pending() const { return !buffer_.empty(); }
   // No more bytes came in time: what is held is taken as it stands (a lone
   // Esc becomes the Esc key). Returns the key that makes, if any.
   std::optional<std::string> expire();
+
+  // Answers to a status query (CSI 5 n) decoded since the last call; they are no keys.
+  int takeStatusReports() { return std::exchange(status_reports_, 0); }
 
   static constexpr int kEscTimeoutMs = 25;
 
@@ -31,11 +37,16 @@ class KeyDecoder {
   struct Step {
     size_t consumed = 0;
     std::optional<std::string> key;
+    bool status_report = false;
   };
+  // Decodes what the held bytes decide; with `final` the front is taken as it stands.
+  void decodeHeld(bool final);
   Step decodeFront(bool final) const;
   Step decodeEscape(bool final) const;
 
-  std::string buffer_;
+  std::string buffer_;            // bytes that do not decide a key yet
+  std::deque<std::string> keys_;  // keys decoded, not taken yet
+  int status_reports_ = 0;
 };
 
 }  // namespace sv

@@ -65,9 +65,9 @@ std::string kittyShowPng(std::string_view png, int cols, int rows) {
                     "a=T,f=100,c=" + std::to_string(cols) + ",r=" + std::to_string(rows) + ",q=2");
 }
 
-std::string kittyPlace(int image_id, int cols, int rows) {
+std::string kittyPlace(int image_id, int cols, int rows, int z) {
   return "\x1b_Ga=p,i=" + std::to_string(image_id) + ",p=1,c=" + std::to_string(cols) +
-         ",r=" + std::to_string(rows) + ",z=-1,C=1,q=2\x1b\\";
+         ",r=" + std::to_string(rows) + ",z=" + std::to_string(z) + ",C=1,q=2\x1b\\";
 }
 
 std::string kittyDelete(int image_id, bool free_data) {

@@ -15,8 +15,8 @@ std::string base64(std::string_view bytes);
 std::string kittyTransmitPng(std::string_view png, int image_id);
 
 // Shows image `image_id` at the cursor, stretched over cols x rows cells, beneath
-// the text (z = -1). The cursor does not move.
-std::string kittyPlace(int image_id, int cols, int rows);
+// the text (z below 0; a higher z lies over a lower one). The cursor does not move.
+std::string kittyPlace(int image_id, int cols, int rows, int z = -1);
 
 // Sends a PNG and shows it at the cursor over cols x rows cells, the cursor moved
 // past it as after text; no id, so nothing refers to it later.

@@ -39,7 +39,7 @@ bool writePng(std::string& out, int width, int height, int colour_type, int bit_
     // Screen pictures of few colours compress best unfiltered, and quickly.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   }
-  png_set_compression_level(png, 6);
+  png_set_compression_level(png, 9);
   png_set_rows(png, info, const_cast<png_bytepp>(rows.data()));
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);

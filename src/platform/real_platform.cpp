@@ -19,7 +19,7 @@ class TerminalPlatform : public RealPlatform {
         clock_(*terminal_, screen_),
         sound_(*terminal_, screen_),
         shell_(*terminal_),
-        probe_(terminal_->caps()),
+        probe_([terminal = terminal_.get()] { return terminal->caps(); }),
         platform_{screen_, display_, keyboard_, clock_, sound_, printer_, files_, shell_, probe_} {}
 
   Platform& platform() override { return platform_; }

@@ -97,7 +97,15 @@ int ScreenModel::drawColour() const {
 
 void ScreenModel::plot(int x, int y, std::uint8_t colour) {
   if (x < 0 || y < 0 || x >= widthPx() || y >= heightPx()) return;
-  pages_[draw_page_][static_cast<size_t>(y) * widthPx() + x] = colour;
+  const size_t i = static_cast<size_t>(y) * widthPx() + x;
+  pages_[draw_page_][i] = colour;
+  page_strokes_[draw_page_][i] = static_cast<std::uint8_t>(colour ? stroke_ : Stroke::None);
+}
+
+void ScreenModel::lineDrawn() {
+  line_order_[static_cast<size_t>(draw_page_)][static_cast<size_t>(drawColour())] = version_ + 1;
+  stroke_ = Stroke::None;
+  touchPage(draw_page_);
 }
 
 void ScreenModel::setWindow(double x1, double y1, double x2, double y2) {
@@ -187,18 +195,23 @@ void ScreenModel::rasterLine(double x1, double y1, double x2, double y2, std::ui
 void ScreenModel::line(double x1, double y1, double x2, double y2,
                        std::optional<std::uint16_t> pattern) {
   requireGraphics();
-  rasterLine(pixelX(x1), pixelY(y1), pixelX(x2), pixelY(y2), pattern.value_or(0xFFFF));
-  touchPage(draw_page_);
+  const std::uint16_t bits = pattern.value_or(0xFFFF);
+  stroke_ = bits == 0xFFFF                     ? Stroke::Solid
+            : bits == 0xAAAA || bits == 0x5555 ? Stroke::Dotted
+                                               : Stroke::Dashed;
+  rasterLine(pixelX(x1), pixelY(y1), pixelX(x2), pixelY(y2), bits);
+  lineDrawn();
 }
 
 void ScreenModel::rectangle(double x1, double y1, double x2, double y2) {
   requireGraphics();
   const double px1 = pixelX(x1), py1 = pixelY(y1), px2 = pixelX(x2), py2 = pixelY(y2);
+  stroke_ = Stroke::Solid;
   rasterLine(px1, py1, px2, py1, 0xFFFF);
   rasterLine(px1, py2, px2, py2, 0xFFFF);
   rasterLine(px1, py1, px1, py2, 0xFFFF);
   rasterLine(px2, py1, px2, py2, 0xFFFF);
-  touchPage(draw_page_);
+  lineDrawn();
 }
 
 void ScreenModel::arc(double cx, double cy, double radius, double start, double end) {
@@ -223,6 +236,7 @@ void ScreenModel::arc(double cx, double cy, double radius, double start, double 
   if (!std::isfinite(point_x(a0)) || !std::isfinite(point_y(a0))) return;
   long long px = roundPixel(point_x(a0));
   long long py = roundPixel(point_y(a0));
+  stroke_ = Stroke::Solid;
   rasterLine(static_cast<double>(px), static_cast<double>(py), static_cast<double>(px),
              static_cast<double>(py), 0xFFFF);
   for (int i = 1; i <= n; ++i) {
@@ -235,7 +249,7 @@ void ScreenModel::arc(double cx, double cy, double radius, double start, double 
     px = qx;
     py = qy;
   }
-  touchPage(draw_page_);
+  lineDrawn();
 }
 
 void ScreenModel::drawGlyphPixels(int row, int col, std::uint8_t ch) {

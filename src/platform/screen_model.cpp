@@ -56,6 +56,8 @@ void ScreenModel::switchMode(ScreenMode mode) {
     if (!mi.sixteen_colours) fg_ = 1;
     pages_.assign(mi.pages,
                   std::vector<std::uint8_t>(static_cast<size_t>(mi.width_px) * mi.height_px, 0));
+    page_strokes_ = pages_;
+    line_order_.assign(mi.pages, {});
     page_text_.assign(mi.pages, std::vector<Cell>(static_cast<size_t>(mi.text_rows) * mi.text_cols,
                                                   Cell{' ', static_cast<std::uint8_t>(fg_), 0}));
     page_versions_.assign(mi.pages, version_ + 1);
@@ -65,6 +67,8 @@ void ScreenModel::switchMode(ScreenMode mode) {
     }
   } else {
     pages_.clear();
+    page_strokes_.clear();
+    line_order_.clear();
     page_text_.clear();
     page_versions_.clear();
     text_.assign(80 * 25, Cell{});
@@ -105,6 +109,8 @@ void ScreenModel::clear() {
 
 void ScreenModel::clearGraphicsPage(int page) {
   std::fill(pages_[page].begin(), pages_[page].end(), 0);
+  std::fill(page_strokes_[page].begin(), page_strokes_[page].end(), 0);
+  line_order_[page] = {};
   std::fill(page_text_[page].begin(), page_text_[page].end(),
             Cell{' ', static_cast<std::uint8_t>(fg_ & 15), 0});
   touchPage(page);
@@ -173,13 +179,15 @@ void ScreenModel::scrollUp() {
   if (isGraphics(mode_)) {
     // The pixels of the text rows move up by one cell height.
     const ModeInfo& mi = info();
-    auto& px = pages_[draw_page_];
     const size_t shift = static_cast<size_t>(mi.cell_height_px) * mi.width_px;
-    if (px.size() > shift) {
-      std::move(px.begin() + static_cast<long>(shift), px.end(), px.begin());
-      std::fill(px.end() - static_cast<long>(shift), px.end(), 0);
-    } else {
-      std::fill(px.begin(), px.end(), 0);
+    for (auto* plane : {&pages_[draw_page_], &page_strokes_[draw_page_]}) {
+      auto& px = *plane;
+      if (px.size() > shift) {
+        std::move(px.begin() + static_cast<long>(shift), px.end(), px.begin());
+        std::fill(px.end() - static_cast<long>(shift), px.end(), 0);
+      } else {
+        std::fill(px.begin(), px.end(), 0);
+      }
     }
     touchPage(draw_page_);
     if (observer_) observer_->scrolled(draw_page_);
@@ -224,7 +232,9 @@ std::uint8_t ScreenModel::pixel(int page, int x, int y) const {
 
 void ScreenModel::setPixel(int x, int y, int colour) {
   if (pages_.empty() || x < 0 || y < 0 || x >= widthPx() || y >= heightPx()) return;
-  pages_[draw_page_][static_cast<size_t>(y) * widthPx() + x] = static_cast<std::uint8_t>(colour);
+  const size_t i = static_cast<size_t>(y) * widthPx() + x;
+  pages_[draw_page_][i] = static_cast<std::uint8_t>(colour);
+  page_strokes_[draw_page_][i] = 0;
   touchPage(draw_page_);
 }
 

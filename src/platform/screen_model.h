@@ -36,6 +36,10 @@ struct ModeInfo {
 const ModeInfo& modeInfo(ScreenMode mode);
 bool isGraphics(ScreenMode mode);
 
+// What drew a pixel, for presenters that cannot show every pixel: lines keep
+// their pattern (dotted 0xAAAA, dashed otherwise), text and single pixels none.
+enum class Stroke : std::uint8_t { None, Solid, Dotted, Dashed };
+
 struct Cell {
   std::uint8_t ch = ' ';  // CP437 byte
   std::uint8_t fg = 7;    // 0-31 (16-31 blink in text mode)
@@ -125,6 +129,10 @@ class ScreenModel {
   void setPixel(int x, int y, int colour);  // on the drawing page, clipped
   // Row-major palette indices, widthPx() by heightPx().
   const std::vector<std::uint8_t>& pagePixels(int page) const { return pages_[page]; }
+  // What drew each pixel of a page (Stroke values), and when the last line of each
+  // colour was drawn there (a larger stamp is later; 0 for none since the clear).
+  const std::vector<std::uint8_t>& pageStrokes(int page) const { return page_strokes_[page]; }
+  const std::array<std::uint64_t, 16>& lineOrder(int page) const { return line_order_[page]; }
   // The text grid of a page in graphics modes (what was printed there), for overlays.
   const std::vector<Cell>& pageText(int page) const { return page_text_[page]; }
   // Background colour of 16-colour modes as 0xRRGGBB (EGA palette rule), black otherwise.
@@ -163,6 +171,8 @@ class ScreenModel {
   int drawColour() const;
   void touchPage(int page);
   void plot(int x, int y, std::uint8_t colour);
+  // A line of the current colour was drawn on the drawing page.
+  void lineDrawn();
   void rasterLine(double x1, double y1, double x2, double y2, std::uint16_t pattern);
 
   ScreenMode mode_ = ScreenMode::Text80;
@@ -173,7 +183,10 @@ class ScreenModel {
   int col_ = 1;
   std::vector<Cell> text_;                        // text mode grid
   std::vector<std::vector<std::uint8_t>> pages_;  // graphics pages
-  std::vector<std::vector<Cell>> page_text_;      // text layer per graphics page
+  std::vector<std::vector<std::uint8_t>> page_strokes_;
+  std::vector<std::array<std::uint64_t, 16>> line_order_;
+  Stroke stroke_ = Stroke::None;              // what plot() draws
+  std::vector<std::vector<Cell>> page_text_;  // text layer per graphics page
   std::vector<std::uint64_t> page_versions_;
   int draw_page_ = 0;
   int shown_page_ = 0;

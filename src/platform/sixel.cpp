@@ -32,8 +32,9 @@ std::string encodeSixel(const std::vector<std::uint8_t>& indices, int width, int
   }
   std::string out;
   out.reserve(static_cast<size_t>(width) * height / 16);
-  // P2 = 1: nothing is left to the terminal's idea of a background; aspect 1:1.
-  out += "\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
+  // P2 = 0: the terminal fills the whole raster first (with P2 = 1 xterm drops
+  // the last rows of a picture that fills the window); aspect 1:1.
+  out += "\x1bP0;0;0q\"1;1;" + std::to_string(width) + ";" + std::to_string(height);
   for (int i = 0; i < colours; ++i) {
     const std::uint32_t c = palette[static_cast<size_t>(i)];
     out += "#" + std::to_string(i) + ";2;" + std::to_string(percent(c >> 16 & 0xFF)) + ";" +

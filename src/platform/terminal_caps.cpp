@@ -92,6 +92,8 @@ void CapsReplyParser::scan() {
       // The braille character was drawn at column 1: one column further means Unicode.
       cursor_reported_ = true;
       caps_.unicode = splitNumbers(params)[1] == 2;
+    } else if (final_byte == 'S' && params.starts_with("?")) {
+      readGraphicsAttributes(splitNumbers(params.substr(1)));
     } else if (final_byte == 't' && params.starts_with("6;")) {
       const std::vector<int> size = splitNumbers(params);
       if (size.size() == 3 && saneCellSize(size[2], size[1])) {
@@ -110,26 +112,47 @@ void CapsReplyParser::scan() {
   }
 }
 
+// XTSMGRAPHICS: "1;0;n" is the number of colour registers, "2;0;w;h" the
+// largest sixel picture in pixels; a status other than 0 says nothing.
+void CapsReplyParser::readGraphicsAttributes(const std::vector<int>& values) {
+  if (values.size() < 3 || values[1] != 0) return;
+  if (values[0] == 1 && values.size() == 3 && values[2] >= 1 && values[2] <= kMaxColourRegisters) {
+    caps_.colour_registers = values[2];
+  } else if (values[0] == 2 && values.size() == 4 && values[2] >= 1 &&
+             values[2] <= kMaxGraphicsSizePx && values[3] >= 1 && values[3] <= kMaxGraphicsSizePx) {
+    caps_.graphics_width_px = values[2];
+    caps_.graphics_height_px = values[3];
+  }
+}
+
 void CapsReplyParser::finish() {
   other_ += pending_;
   pending_.clear();
   done_ = true;
 }
 
-std::string capsQueryBytes() {
-  return "\x1b[1;1H\xe2\xa0\x80\x1b[6n\x1b[1;1H\x1b[K\x1b[16t\x1b[c";
+std::string capsQueryBytes(bool with_kitty, bool at_cursor) {
+  // At the cursor only the cursor's line is used and left empty, so a picture
+  // can follow in the flow of the text; else the top left.
+  const std::string home = at_cursor ? "\r" : "\x1b[1;1H";
+  // A braille character and where it left the cursor, erased again; the cell
+  // size; the sixel colour registers and picture size (XTSMGRAPHICS).
+  std::string out = home + "\xe2\xa0\x80\x1b[6n" + home + "\x1b[K\x1b[16t\x1b[?1;1;0S\x1b[?2;1;0S";
+  // A terminal that does not know the kitty query may print it: the line is erased again.
+  if (with_kitty) out += "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\" + home + "\x1b[K";
+  return out + "\x1b[c";
 }
 
-std::string inlineCapsQueryBytes() {
-  return "\r\xe2\xa0\x80\x1b[6n\r\x1b[K\x1b[16t\x1b[c";
+bool kittyQueryIsSafe(std::string_view term, bool inside_multiplexer) {
+  // tmux and screen take an APC string for a window title; the Linux console
+  // prints it.
+  return !inside_multiplexer && !term.starts_with("screen") && !term.starts_with("tmux") &&
+         term != "linux" && term != "dumb";
 }
 
-std::string kittyQueryBytes() {
-  return "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c";
-}
-
-bool wantsKittyQuery(const TerminalCaps& caps) {
-  return caps.terminal_class >= 62;
+bool takesTrueColour(std::string_view colorterm, std::string_view term) {
+  return colorterm == "truecolor" || colorterm == "24bit" || term == "xterm-kitty" ||
+         term.ends_with("-direct");
 }
 
 bool saneCellSize(int width_px, int height_px) {

@@ -2,6 +2,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // What the terminal can show, and the replies to the start-up query that tell it.
 // No OS call here: the query itself is written and read by terminal_query_posix.
@@ -21,6 +23,10 @@ struct TerminalCaps {
   int rows = 25;
   int cell_width_px = 0;  // answer to CSI 16 t, for terminals that give no pixel size
   int cell_height_px = 0;
+  int graphics_width_px = 0;  // XTSMGRAPHICS: the largest sixel picture, 0 when unknown
+  int graphics_height_px = 0;
+  int colour_registers = 0;  // XTSMGRAPHICS: sixel colour registers, 0 when unknown
+  bool true_colour = false;  // takes 24-bit colours (from the environment)
 };
 
 // The replies to the start-up query, fed in as they arrive. Bytes that are no
@@ -30,16 +36,17 @@ class CapsReplyParser {
   void feed(std::string_view bytes);
   // The DA1 answer has come; nothing after it belongs to the query.
   bool done() const { return done_; }
-  // A second query follows: wait for its DA1 answer too.
-  void expectAnotherAnswer() { done_ = false; }
   // Ends the query (done or timed out): whatever is still held counts as input.
   void finish();
   const TerminalCaps& caps() const { return caps_; }
   TerminalCaps& caps() { return caps_; }
   const std::string& otherInput() const { return other_; }
+  // The input kept so far, handed over once.
+  std::string takeOtherInput() { return std::exchange(other_, {}); }
 
  private:
   void scan();
+  void readGraphicsAttributes(const std::vector<int>& values);
   std::string pending_;
   std::string other_;
   TerminalCaps caps_;
@@ -47,20 +54,18 @@ class CapsReplyParser {
   bool done_ = false;
 };
 
-// The query written first at start-up: a braille character followed by a cursor
-// position report (erased again), the cell size in pixels, then DA1, which every
-// terminal answers last.
-std::string capsQueryBytes();
+// The whole start-up query, one round trip: a braille character followed by a
+// cursor position report, the cell size in pixels, the sixel attributes, the
+// kitty graphics query when it is safe to send, then DA1, which every terminal
+// answers last. With at_cursor it is asked on the cursor's line, which it leaves
+// empty, instead of the top left.
+std::string capsQueryBytes(bool with_kitty, bool at_cursor = false);
 
-// The same query asked at the cursor, for a picture shown in the flow of the
-// terminal's text: only the cursor's line is used, and it is left empty.
-std::string inlineCapsQueryBytes();
+// Whether the kitty query may be sent to a terminal of this TERM.
+bool kittyQueryIsSafe(std::string_view term, bool inside_multiplexer);
 
-// The kitty graphics query, again closed by DA1. Sent only to terminals of the
-// VT220 class or later: tmux and screen, which answer as a VT100, would take it
-// for a title.
-std::string kittyQueryBytes();
-bool wantsKittyQuery(const TerminalCaps& caps);
+// Whether COLORTERM and TERM say the terminal takes 24-bit colours.
+bool takesTrueColour(std::string_view colorterm, std::string_view term);
 
 // Cell sizes in pixels that a real font has. A size outside them, reported or
 // taken from the window, is not believed (the defaults stay), so that no answer
@@ -68,6 +73,8 @@ bool wantsKittyQuery(const TerminalCaps& caps);
 inline constexpr int kMaxCellWidthPx = 32;
 inline constexpr int kMaxCellHeightPx = 64;
 bool saneCellSize(int width_px, int height_px);
+inline constexpr int kMaxGraphicsSizePx = 65535;
+inline constexpr int kMaxColourRegisters = 65536;
 
 enum class Presentation { Kitty, Sixel, Braille };
 

@@ -23,6 +23,10 @@ constexpr const char* kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr const char* kLeaveAlternate = "\x1b[?1049l";
 constexpr char kCtrlC = 3;
 constexpr char kCtrlZ = 26;
+constexpr const char* kStatusQuery = "\x1b[5n";
+constexpr std::size_t kSlowestBytesPerSecond = 960;
+// How long the way out waits for the terminal's last answers.
+constexpr std::chrono::seconds kLongestReplyWait{2};
 
 // What a signal handler needs to put the terminal back. Signal handlers can only
 // reach plain globals; there is one terminal per process.
@@ -234,24 +238,16 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
   g_saved = saved;
   installHandlers();
   terminal->enter();
-  // Ask what the terminal can show before anything is drawn.
-  std::string typed;  // keys that came during the query
-  TerminalCaps caps = queryTerminalCaps(fd, fd, &typed);
-  winsize ws{};
-  if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) {
-    caps.cols = ws.ws_col;
-    caps.rows = ws.ws_row;
-    if (ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
-      caps.window_width_px = ws.ws_xpixel;
-      caps.window_height_px = ws.ws_ypixel;
-    }
-  }
-  terminal->presenter_.setCaps(caps);
-  if (typed.find(kCtrlC) != std::string::npos) ::raise(SIGINT);
-  terminal->early_input_ = typed;
-  const std::string leave = leaveGraphicsBytes(caps);
-  g_leave_picture_len = std::min(leave.size(), sizeof g_leave_picture);
-  std::memcpy(g_leave_picture, leave.data(), g_leave_picture_len);
+  // Ask what the terminal can show. The answer is read with the keys that
+  // follow it; only a screen that needs it waits for it.
+  const TerminalEnvironment env = readTerminalEnvironment();
+  CapsReplyParser& query = terminal->query_.emplace();
+  readWindowSize(fd, query.caps());
+  query.caps().true_colour = env.true_colour;
+  terminal->presenter_.setCaps(query.caps());
+  terminal->writeAll(capsQueryBytes(env.kitty_query_safe));
+  terminal->query_due_ =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kCapsQueryTimeoutMs);
   return terminal;
 }
 
@@ -260,6 +256,7 @@ Terminal::Terminal(int fd, const termios& saved)
 
 Terminal::~Terminal() {
   if (g_active) {
+    awaitReplies();
     std::string out = presenter_.releaseBytes();
     out += kLeaveAlternate;
     writeAll(out);
@@ -300,6 +297,67 @@ void Terminal::drainWakePipe() {
   }
 }
 
+const TerminalCaps& Terminal::caps() {
+  settleQuery(true);
+  return presenter_.caps();
+}
+
+void Terminal::takeQueryReplies(std::string_view bytes) {
+  query_->feed(bytes);
+  takeKeys(query_->takeOtherInput());
+  if (query_->done()) settleQuery(false);
+}
+
+void Terminal::settleQuery(bool wait) {
+  if (!query_) return;
+  while (wait && !query_->done() && std::chrono::steady_clock::now() < query_due_) {
+    pollfd fds[1] = {{fd_, POLLIN, 0}};
+    const int ready = ::poll(fds, 1, millisecondsUntil(query_due_));
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
+    if (!query_) return;  // the answer came with that input
+  }
+  if (!query_->done() && std::chrono::steady_clock::now() < query_due_) return;
+  query_->finish();
+  takeKeys(query_->takeOtherInput());
+  TerminalCaps caps = query_->caps();
+  query_.reset();
+  // The window may have changed while the terminal was asked.
+  readWindowSize(fd_, caps);
+  presenter_.setCaps(caps);
+  const std::string leave = leaveGraphicsBytes(caps);
+  g_leave_picture_len = std::min(leave.size(), sizeof g_leave_picture);
+  std::memcpy(g_leave_picture, leave.data(), g_leave_picture_len);
+}
+
+void Terminal::awaitReplies() {
+  settleQuery(true);
+  const auto limit = std::chrono::steady_clock::now() + kLongestReplyWait;
+  while (picture_in_flight_ && !pictureArrived()) {
+    const auto due = std::min(picture_due_, limit);
+    if (std::chrono::steady_clock::now() >= due) break;
+    pollfd fds[1] = {{fd_, POLLIN, 0}};
+    if (::poll(fds, 1, millisecondsUntil(due)) > 0 && (fds[0].revents & POLLIN)) readInput();
+  }
+}
+
+int Terminal::boundedTimeout(int timeout_ms) const {
+  auto bound = [&timeout_ms](TimePoint due) {
+    const int left = millisecondsUntil(due);
+    if (timeout_ms < 0 || left < timeout_ms) timeout_ms = left;
+  };
+  if (query_) bound(query_due_);
+  if (picture_in_flight_) bound(picture_due_);
+  return timeout_ms;
+}
+
+bool Terminal::pictureArrived() {
+  if (decoder_.takeStatusReports() > 0) picture_in_flight_ = false;
+  if (picture_in_flight_ && std::chrono::steady_clock::now() >= picture_due_) {
+    picture_in_flight_ = false;
+  }
+  return !picture_in_flight_;
+}
+
 void Terminal::present(const ScreenModel& model, bool cursor_visible) {
   if (g_resumed) {
     g_resumed = 0;
@@ -309,9 +367,27 @@ void Terminal::present(const ScreenModel& model, bool cursor_visible) {
     g_resized = 1;  // the window may have changed meanwhile
   }
   checkResize();
+  const bool graphics = isGraphics(model.mode());
+  if (graphics) {
+    settleQuery(true);  // a picture needs to know how to show itself
+    // While the last picture is on its way, a new one would only pile up in the
+    // line: it waits, and what the model shows then goes once the line is free.
+    if (!pictureArrived()) return;
+  } else if (query_ && query_->done()) {
+    settleQuery(false);
+  }
   const std::string bytes = presenter_.frame(model, cursor_visible);
   g_picture = presenter_.pictureShown() ? 1 : 0;
-  if (!bytes.empty()) writeAll(bytes);
+  if (bytes.empty()) return;
+  writeAll(bytes);
+  if (graphics && presenter_.caps().answered) {
+    writeAll(kStatusQuery);
+    picture_in_flight_ = true;
+    // A terminal that does not answer after all holds the pictures up only so
+    // long: a generous time for the bytes at 9600 baud.
+    picture_due_ = std::chrono::steady_clock::now() + std::chrono::seconds(2) +
+                   std::chrono::milliseconds(bytes.size() * 1000 / kSlowestBytesPerSecond);
+  }
 }
 
 void Terminal::readInput() {
@@ -325,38 +401,29 @@ void Terminal::readInput() {
   // Ctrl-C comes as a byte in raw mode; it is the program's Ctrl-Break and ends it
   // at once, even in the middle of a pause.
   if (std::memchr(buf, kCtrlC, static_cast<size_t>(n)) != nullptr) ::raise(SIGINT);
-  const size_t length = takeSuspendKey(buf, static_cast<size_t>(n));
-  // Keys typed while the notice hides the screen would act unseen: they are dropped.
-  checkResize();
-  if (presenter_.tooSmall()) return;
-  decoder_.push(std::string_view(buf, length));
+  const std::string_view bytes(buf, static_cast<size_t>(n));
+  if (query_) {
+    takeQueryReplies(bytes);
+  } else {
+    takeKeys(std::string(bytes));
+  }
   last_input_ = std::chrono::steady_clock::now();
 }
 
-size_t Terminal::takeSuspendKey(char* bytes, size_t length) {
-  // Ctrl-Z suspends, as in other full-screen programs: the terminal's own suspend
-  // key stops the whole process group, and so does this. It is no key of the program.
-  char* const end = std::remove(bytes, bytes + length, kCtrlZ);
-  const size_t kept = static_cast<size_t>(end - bytes);
-  if (kept < length && g_can_stop) ::kill(0, SIGTSTP);
-  return kept;
-}
-
-void Terminal::takeEarlyInput() {
-  if (early_input_.empty()) return;
-  early_input_.resize(takeSuspendKey(early_input_.data(), early_input_.size()));
-  decoder_.push(early_input_);
-  early_input_.clear();
+void Terminal::takeKeys(std::string bytes) {
+  // The terminal's own suspend key stops the whole process group, and so does this.
+  const auto end = std::remove(bytes.begin(), bytes.end(), kCtrlZ);
+  if (end != bytes.end() && g_can_stop) ::kill(0, SIGTSTP);
+  bytes.erase(end, bytes.end());
+  checkResize();
+  if (presenter_.tooSmall() || bytes.empty()) return;
+  decoder_.push(bytes);
   last_input_ = std::chrono::steady_clock::now();
 }
 
 void Terminal::waitInput(int timeout_ms) {
-  if (!early_input_.empty()) {
-    takeEarlyInput();
-    return;
-  }
   pollfd fds[2] = {{fd_, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
-  const int ready = ::poll(fds, 2, timeout_ms);
+  const int ready = ::poll(fds, 2, boundedTimeout(timeout_ms));
   if (ready <= 0) return;
   if (fds[1].revents & POLLIN) drainWakePipe();
   if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) readInput();
@@ -381,13 +448,13 @@ std::string Terminal::waitKey(const ScreenModel& model) {
     }
     present(model, true);
     waitInput(timeout_ms);
+    settleQuery(false);
   }
 }
 
 std::string Terminal::pollKey(const ScreenModel& model) {
   bell_armed_ = true;
   present(model, true);
-  takeEarlyInput();
   for (;;) {
     pollfd fds[1] = {{fd_, POLLIN, 0}};
     if (::poll(fds, 1, 0) <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) break;
@@ -403,15 +470,23 @@ std::string Terminal::pollKey(const ScreenModel& model) {
 void Terminal::sleepUntil(TimePoint deadline, const ScreenModel& model) {
   present(model, false);
   for (;;) {
-    const auto left = deadline - std::chrono::steady_clock::now();
-    if (left <= std::chrono::steady_clock::duration::zero()) return;
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return;
+    // Wake for the answer to the last picture too: the model's page then goes at once.
+    TimePoint wake = deadline;
+    if (picture_in_flight_ && picture_due_ < wake) wake = picture_due_;
+    if (query_ && query_due_ < wake) wake = query_due_;
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                        std::max(wake - now, std::chrono::steady_clock::duration::zero()))
+                        .count();
     const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
     pollfd fds[2] = {{fd_, POLLIN, 0}, {g_wake[0], POLLIN, 0}};
     const int ready = ::ppoll(fds, 2, &ts, nullptr);
     if (ready > 0 && (fds[1].revents & POLLIN)) drainWakePipe();
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) readInput();
-    if (g_resized || g_resumed) present(model, false);
+    settleQuery(false);
+    const bool waiting_picture = picture_in_flight_;
+    if (g_resized || g_resumed || (waiting_picture && pictureArrived())) present(model, false);
   }
 }
 
@@ -422,6 +497,7 @@ void Terminal::bell() {
 }
 
 void Terminal::handOver() {
+  awaitReplies();
   std::string out = presenter_.releaseBytes();
   out += kLeaveAlternate;
   writeAll(out);
@@ -433,6 +509,7 @@ void Terminal::handOver() {
 void Terminal::takeBack() {
   enter();
   presenter_.invalidate();
+  picture_in_flight_ = false;
   g_resized = 1;  // the window may have changed meanwhile
 }
 

@@ -31,7 +31,9 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   int fd() const { return fd_; }
-  const TerminalCaps& caps() const { return presenter_.caps(); }
+  // What the terminal can show; waits for the answer to the start-up query if
+  // it has not come yet.
+  const TerminalCaps& caps();
 
   // Shows the model as it stands now.
   void present(const ScreenModel& model, bool cursor_visible);
@@ -62,10 +64,23 @@ class Terminal {
   // Waits up to timeout_ms (-1: for ever) for input or a resize and takes what came.
   void waitInput(int timeout_ms);
   void readInput();
-  // Takes Ctrl-Z out of typed bytes, suspending the program for it; the length left.
-  size_t takeSuspendKey(char* bytes, size_t length);
-  // Keys typed during the start-up query, taken as if they were read only now.
-  void takeEarlyInput();
+  // Typed bytes to the key decoder: Ctrl-Z suspends the program instead (it is no
+  // key of the program), and keys typed while the notice hides the screen are
+  // dropped, as they would act unseen.
+  void takeKeys(std::string bytes);
+  // The answers to the start-up query, while it runs: the rest is keys.
+  void takeQueryReplies(std::string_view bytes);
+  // Ends the start-up query once its answer has come or its time is up (waiting
+  // for that with `wait`), and shows from then on what the terminal can show.
+  void settleQuery(bool wait);
+  // A poll timeout shortened to the moments the terminal waits for: the end of
+  // the start-up query, the answer to the last picture.
+  int boundedTimeout(int timeout_ms) const;
+  // The answer to the status query after a picture has come (or is overdue).
+  bool pictureArrived();
+  // Before the terminal is given back: answers still on their way would reach
+  // the next program as typed input.
+  void awaitReplies();
   void checkResize();
   void drainWakePipe();
   // When held bytes that may start a sequence count as complete.
@@ -76,7 +91,12 @@ class Terminal {
   termios saved_;
   TerminalPresenter presenter_;
   KeyDecoder decoder_;
-  std::string early_input_;
+  std::optional<CapsReplyParser> query_;  // the start-up query, while it is unanswered
+  TimePoint query_due_{};
+  // Pictures are paced by round trips: the next one goes only when the terminal
+  // has answered the status query sent after the last one.
+  bool picture_in_flight_ = false;
+  TimePoint picture_due_{};  // when to stop waiting for an answer that does not come
   TimePoint last_input_{};
   bool bell_armed_ = true;
 };

@@ -19,6 +19,35 @@ int colourKey(const Cell& cell) {
   return (cell.fg & 31) << 4 | (cell.bg & 15);
 }
 
+bool isBlank(const Cell& cell) {
+  return cell.ch == ' ' || cell.ch == 0;
+}
+
+// A run of blanks this long is erased in one sequence rather than written.
+constexpr int kEraseRun = 8;
+// Unchanged cells fewer than this between changed ones are written again.
+constexpr int kShortGap = 5;
+
+// The colours most blank cells of the screen have: the screen is cleared to them.
+Cell commonBlank(const ScreenModel& model) {
+  int count[32 * 16] = {};
+  Cell best{' ', 7, 0};
+  int best_count = 0;
+  for (int r = 1; r <= TerminalPresenter::kTextRows; ++r) {
+    for (int c = 1; c <= TerminalPresenter::kTextCols; ++c) {
+      const Cell& cell = model.cell(r, c);
+      if (!isBlank(cell)) continue;
+      const int n = ++count[colourKey(cell)];
+      if (n > best_count) {
+        best_count = n;
+        best = Cell{' ', static_cast<std::uint8_t>(cell.fg & 31),
+                    static_cast<std::uint8_t>(cell.bg & 15)};
+      }
+    }
+  }
+  return best;
+}
+
 void appendNumber(std::string& out, int n) {
   out += std::to_string(n);
 }
@@ -50,19 +79,34 @@ std::vector<std::string> wrapWords(const std::string& text, int width) {
 
 }  // namespace
 
-std::string cellColours(const Cell& cell) {
+std::string cellColours(const Cell& cell, bool true_colour) {
   const int fg = cell.fg & 15;
   const int bg = cell.bg & 15;
   std::string out = "\x1b[0;";
-  appendNumber(out, (fg < 8 ? 30 : 90) + kAnsiOfDos[fg & 7]);
-  out += ';';
-  appendNumber(out, (bg < 8 ? 40 : 100) + kAnsiOfDos[bg & 7]);
+  if (true_colour) {
+    // One 24-bit colour per sequence: some terminals ignore a sequence with two.
+    out += rgbSgr(38, dosColourRgb(fg));
+    out += "m\x1b[";
+    out += rgbSgr(48, dosColourRgb(bg));
+  } else {
+    appendNumber(out, (fg < 8 ? 30 : 90) + kAnsiOfDos[fg & 7]);
+    out += ';';
+    appendNumber(out, (bg < 8 ? 40 : 100) + kAnsiOfDos[bg & 7]);
+  }
   if (cell.fg & 16) out += ";5";
   out += 'm';
   return out;
 }
 
 TerminalPresenter::TerminalPresenter(const TerminalCaps& caps) : caps_(caps), graphics_(caps) {}
+
+void TerminalPresenter::setCaps(const TerminalCaps& caps) {
+  const bool same_text =
+      caps.cols == caps_.cols && caps.rows == caps_.rows && caps.true_colour == caps_.true_colour;
+  caps_ = caps;
+  graphics_.setCaps(caps);
+  if (!same_text || shown_ != Shown::Text) shown_ = Shown::Unknown;
+}
 
 void TerminalPresenter::resize(int cols, int rows, int width_px, int height_px) {
   caps_.cols = cols;
@@ -124,39 +168,104 @@ void TerminalPresenter::leaveGraphics(std::string& out) {
   picture_shown_ = false;
 }
 
-void TerminalPresenter::textFrame(const ScreenModel& model, bool cursor_visible, std::string& out) {
-  const size_t cells = static_cast<size_t>(kTextCols) * kTextRows;
-  bool known = shown_ == Shown::Text && last_.size() == cells;
-  if (!known) {
-    setCursorShown(false, out);
-    if (picture_shown_) leaveGraphics(out);
-    out += kResetAndClear;
-    attr_ = -1;
-    cur_row_ = cur_col_ = 0;
-    last_.assign(cells, Cell{});
-    shown_ = Shown::Text;
-  }
+bool TerminalPresenter::clearedInOtherColours(const ScreenModel& model) const {
+  const Cell blank = commonBlank(model);
+  int changed = 0;
   for (int r = 1; r <= kTextRows; ++r) {
     for (int c = 1; c <= kTextCols; ++c) {
       const Cell& cell = model.cell(r, c);
-      Cell& seen = last_[static_cast<size_t>(r - 1) * kTextCols + (c - 1)];
-      if (known && cell == seen) continue;
-      setCursorShown(false, out);
-      moveTo(r, c, out);
-      if (colourKey(cell) != attr_) {
-        out += cellColours(cell);
-        attr_ = colourKey(cell);
+      if (cell == blank && !(last_[static_cast<size_t>(r - 1) * kTextCols + (c - 1)] == blank))
+        ++changed;
+    }
+  }
+  return changed * 2 > kTextCols * kTextRows;
+}
+
+void TerminalPresenter::textFrame(const ScreenModel& model, bool cursor_visible, std::string& out) {
+  const size_t cells = static_cast<size_t>(kTextCols) * kTextRows;
+  bool known = shown_ == Shown::Text && last_.size() == cells;
+  // A screen cleared in other colours is cleared so in the terminal as well.
+  if (known && clearedInOtherColours(model)) known = false;
+  std::string body;  // the cells' bytes; `jumped` when they move the cursor about
+  bool jumped = false;
+  if (!known) {
+    setCursorShown(false, out);
+    if (picture_shown_) leaveGraphics(out);
+    // With the colours of most blank cells set, the erase paints them all.
+    const Cell blank = commonBlank(model);
+    out += cellColours(blank, caps_.true_colour);
+    out += "\x1b[2J";
+    attr_ = colourKey(blank);
+    cur_row_ = cur_col_ = 0;
+    last_.assign(cells, blank);
+    shown_ = Shown::Text;
+  }
+  auto at = [this](int r, int c) -> Cell& {
+    return last_[static_cast<size_t>(r - 1) * kTextCols + (c - 1)];
+  };
+  auto setColours = [this, &body](const Cell& cell) {
+    if (colourKey(cell) == attr_) return;
+    body += cellColours(cell, caps_.true_colour);
+    attr_ = colourKey(cell);
+  };
+  // Whether cells [from, to) of a row are in the colours in force.
+  auto sameColours = [this](int r, int from, int to, const ScreenModel& m) {
+    for (int c = from; c < to; ++c)
+      if (colourKey(m.cell(r, c)) != attr_) return false;
+    return true;
+  };
+  for (int r = 1; r <= kTextRows; ++r) {
+    for (int c = 1; c <= kTextCols;) {
+      const Cell& cell = model.cell(r, c);
+      if (cell == at(r, c)) {
+        // A short gap of unchanged cells costs less written again than jumped over.
+        int gap = c;
+        while (gap <= kTextCols && gap - c < kShortGap && model.cell(r, gap) == at(r, gap)) ++gap;
+        const bool fill = r == cur_row_ && c == cur_col_ && gap <= kTextCols &&
+                          gap - c < kShortGap && sameColours(r, c, gap, model);
+        if (!fill) {
+          ++c;
+          continue;
+        }
+        for (; c < gap; ++c) {
+          appendUtf8(body, cp437ToUnicode(model.cell(r, c).ch));
+          ++cur_col_;
+        }
+        continue;
       }
-      appendUtf8(out, cp437ToUnicode(cell.ch));
-      seen = cell;
+      if (cur_row_ != r || cur_col_ != c) jumped = true;
+      moveTo(r, c, body);
+      setColours(cell);
+      if (isBlank(cell)) {
+        int end = c;
+        while (end <= kTextCols && model.cell(r, end) == cell) ++end;
+        if (end - c >= kEraseRun) {
+          // Erasing fills with the background colour set; the cursor stays.
+          if (end > kTextCols) {
+            body += "\x1b[K";
+          } else {
+            body += "\x1b[" + std::to_string(end - c) + "X";
+          }
+          for (int e = c; e < end; ++e) at(r, e) = cell;
+          jumped = true;
+          c = end;
+          continue;
+        }
+      }
+      appendUtf8(body, cp437ToUnicode(cell.ch));
+      at(r, c) = cell;
       // After the last column the terminal's cursor waits to wrap: its place is not certain.
       if (c == kTextCols) {
         cur_row_ = cur_col_ = 0;
       } else {
         ++cur_col_;
       }
+      ++c;
     }
   }
+  // Text that goes on where the cursor stands (an echoed key) needs no hiding of it.
+  if (jumped || !cursor_visible) setCursorShown(false, out);
+  out += body;
   if (cursor_visible) {
     moveTo(std::clamp(model.row(), 1, kTextRows), std::clamp(model.col(), 1, kTextCols), out);
   }

@@ -21,12 +21,9 @@ class TerminalPresenter {
   // the terminal's cursor is left showing at the program's cursor (text mode only).
   std::string frame(const ScreenModel& model, bool cursor_visible);
 
-  // What the terminal can show, once it has been asked; the next frame repaints everything.
-  void setCaps(const TerminalCaps& caps) {
-    caps_ = caps;
-    graphics_.setCaps(caps);
-    shown_ = Shown::Unknown;
-  }
+  // What the terminal can show, once it has been asked. A picture is shown
+  // anew; a text screen stays as it is while its window and colours do.
+  void setCaps(const TerminalCaps& caps);
   // The window's new size; the next frame repaints everything.
   void resize(int cols, int rows, int width_px, int height_px);
   // The terminal's contents are unknown (someone else used it): repaint next time.
@@ -47,6 +44,8 @@ class TerminalPresenter {
   enum class Shown { Unknown, Text, Graphics, Notice };
 
   void textFrame(const ScreenModel& model, bool cursor_visible, std::string& out);
+  // Most cells have turned into blanks of one colour: a clear beats erasing them row by row.
+  bool clearedInOtherColours(const ScreenModel& model) const;
   void graphicsFrame(const ScreenModel& model, std::string& out);
   void noticeFrame(std::string& out);
   void leaveGraphics(std::string& out);
@@ -66,7 +65,8 @@ class TerminalPresenter {
   bool picture_shown_ = false;
 };
 
-// The SGR sequence that sets a cell's colours (exposed for tests).
-std::string cellColours(const Cell& cell);
+// The SGR sequence that sets a cell's colours: the 16 ANSI colours, or with
+// true_colour the exact DOS palette (exposed for tests).
+std::string cellColours(const Cell& cell, bool true_colour = false);
 
 }  // namespace sv

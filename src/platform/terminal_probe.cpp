@@ -15,7 +15,7 @@ bool showsVga(const TerminalCaps& caps) {
 }  // namespace
 
 std::uint16_t TerminalVideoProbe::vgaStateQuery() {
-  return showsVga(caps_) ? 0x001B : 0;
+  return showsVga(caps_()) ? 0x001B : 0;
 }
 std::uint16_t TerminalVideoProbe::equipmentList() {
   return 0x10;

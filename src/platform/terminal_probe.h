@@ -1,14 +1,19 @@
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "platform/platform.h"
 #include "platform/terminal_caps.h"
 
 namespace sv {
 
-// Answers the adapter queries from what the terminal can show.
+// Answers the adapter queries from what the terminal can show, asked only when
+// the program asks (the terminal's answer may still be on its way before).
 class TerminalVideoProbe : public VideoProbe {
  public:
-  explicit TerminalVideoProbe(const TerminalCaps& caps) : caps_(caps) {}
+  explicit TerminalVideoProbe(std::function<TerminalCaps()> caps) : caps_(std::move(caps)) {}
+  explicit TerminalVideoProbe(const TerminalCaps& caps) : caps_([caps] { return caps; }) {}
   std::uint16_t vgaStateQuery() override;
   std::uint16_t equipmentList() override;
   std::uint16_t currentVideoMode() override;
@@ -16,7 +21,7 @@ class TerminalVideoProbe : public VideoProbe {
   std::uint8_t monoStatus() override;
 
  private:
-  TerminalCaps caps_;
+  std::function<TerminalCaps()> caps_;
 };
 
 }  // namespace sv

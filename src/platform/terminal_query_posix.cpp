@@ -6,17 +6,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/posix_io.h"
 
 namespace sv {
 
-namespace {
-
-constexpr int kQueryTimeoutMs = 500;
-
-}  // namespace
+namespace {}  // namespace
 
 void readWindowSize(int fd, TerminalCaps& caps) {
   winsize ws{};
@@ -38,7 +35,7 @@ bool writeBytes(int fd, const std::string& bytes) {
 // Feeds the parser until its DA1 answer comes or the time is up.
 void readAnswers(int in_fd, CapsReplyParser& parser) {
   using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+  const auto deadline = Clock::now() + std::chrono::milliseconds(kCapsQueryTimeoutMs);
   char buf[256];
   while (!parser.done()) {
     const auto left =
@@ -60,16 +57,25 @@ void readAnswers(int in_fd, CapsReplyParser& parser) {
 TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input, bool at_cursor) {
   CapsReplyParser parser;
   readWindowSize(out_fd, parser.caps());
-  if (writeBytes(out_fd, at_cursor ? inlineCapsQueryBytes() : capsQueryBytes())) {
+  const TerminalEnvironment env = readTerminalEnvironment();
+  parser.caps().true_colour = env.true_colour;
+  if (writeBytes(out_fd, capsQueryBytes(env.kitty_query_safe, at_cursor)))
     readAnswers(in_fd, parser);
-    if (parser.done() && wantsKittyQuery(parser.caps())) {
-      parser.expectAnotherAnswer();
-      if (writeBytes(out_fd, kittyQueryBytes())) readAnswers(in_fd, parser);
-    }
-  }
   parser.finish();
   if (other_input) *other_input += parser.otherInput();
   return parser.caps();
+}
+
+TerminalEnvironment readTerminalEnvironment() {
+  auto variable = [](const char* name) -> std::string_view {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+  };
+  TerminalEnvironment env;
+  const bool multiplexer = !variable("TMUX").empty() || !variable("STY").empty();
+  env.kitty_query_safe = kittyQueryIsSafe(variable("TERM"), multiplexer);
+  env.true_colour = takesTrueColour(variable("COLORTERM"), variable("TERM"));
+  return env;
 }
 
 }  // namespace sv

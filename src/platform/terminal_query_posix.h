@@ -6,9 +6,20 @@
 
 namespace sv {
 
-// Asks the terminal what it can show, reading the replies on `in_fd` (raw mode)
-// until each DA1 answer or about half a second. Keys typed during the query go to
-// `other_input` when given (the keyboard should take them first), else they are lost.
+// How long a terminal has to answer the start-up query; one that does not
+// answer by then is taken to answer nothing.
+inline constexpr int kCapsQueryTimeoutMs = 500;
+
+// What the environment says of the terminal.
+struct TerminalEnvironment {
+  bool kitty_query_safe = false;
+  bool true_colour = false;
+};
+TerminalEnvironment readTerminalEnvironment();
+
+// Asks the terminal what it can show and waits for the answer, reading the
+// replies on `in_fd` (raw mode) until the DA1 answer or kCapsQueryTimeoutMs. Keys typed during the
+// query go to `other_input` when given (the keyboard should take them first), else they are lost.
 // With at_cursor the query is asked at the cursor instead of the top left.
 TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input = nullptr,
                                bool at_cursor = false);

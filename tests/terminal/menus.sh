@@ -13,7 +13,7 @@ PID="$(tt_program_pid)"
 [[ "$(tt_cursor)" == "23 1" ]] || tt_fail "cursor at $(tt_cursor) while menu #1 waits, expected row 23 column 1"
 # The menu's text colour (14, bright yellow) on its background (1, blue).
 ROW3="$(tt_tmux capture-pane -p -e -S 2 -E 2)"
-[[ "$ROW3" == $'\e[93m\e[44m'*SONAVENT* ]] || tt_fail "row 3 is not bright yellow on blue: $(cat -v <<<"$ROW3")"
+tt_yellow_on_blue "$ROW3" SONAVENT || tt_fail "row 3 is not bright yellow on blue: $(cat -v <<<"$ROW3")"
 
 # An ignored key redraws the same menu.
 tt_tmux send-keys z

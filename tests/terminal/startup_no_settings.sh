@@ -18,7 +18,7 @@ tt_screen | grep -qF "Hey dude!" && tt_fail "the notice is still shown with the 
 tt_tmux send-keys x
 tt_wait_for_screen "menu #1" "$MENU1" || st_abort "no menu #1"
 ROW3="$(st_colours 3 3)"
-[[ "$ROW3" == $'\e[93m\e[44m'*SONAVENT* ]] || tt_fail "menu #1 is not yellow on blue: $(cat -v <<<"$ROW3")"
+tt_yellow_on_blue "$ROW3" SONAVENT || tt_fail "menu #1 is not yellow on blue: $(cat -v <<<"$ROW3")"
 [[ -e "$TT_DIR/SONAVENT.SCR" ]] && tt_fail "a settings file was written"
 
 st_exit_program

@@ -271,3 +271,11 @@ tt_finish() {
   echo "PASSED"
   exit 0
 }
+
+# Whether tmux's escapes of a row show blank cells on blue (44) up to a text in
+# bright yellow (93) on blue: written cells carry both colours, erased ones the
+# background only.
+tt_yellow_on_blue() {
+  local row="$1" text="$2"
+  [[ "$row" == $'\e[93m\e[44m'*"$text"* || "$row" == $'\e[44m'+([ ])$'\e[93m'"$text"* ]]
+}
