@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/figure.h"
 #include "core/number_format.h"
 
 namespace sv::cli {
@@ -101,15 +102,7 @@ void write(const Output& output, Format format, std::ostream& out) {
 }
 
 std::string masked(std::string_view mask, const Figure& value) {
-  if (value) return formatMask(mask, *value);
-  std::string row(mask);
-  size_t start = row.find('#');
-  if (start == std::string::npos) return row;
-  if (start > 0 && row[start - 1] == '+') --start;
-  for (size_t i = start; i < row.size() && (row[i] == '#' || row[i] == '.' || row[i] == '+'); ++i) {
-    row[i] = ' ';
-  }
-  return row;
+  return formatFigure(mask, value);
 }
 
 }  // namespace sv::cli

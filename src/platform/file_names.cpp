@@ -24,25 +24,16 @@ Decoded decodeUtf8(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   const std::uint8_t b = byte(at);
   if (b < 0x80) return {b, 1};
-  std::size_t length = 0;
-  char32_t cp = 0;
-  char32_t smallest = 0;
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2, cp = b & 0x1F, smallest = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3, cp = b & 0x0F, smallest = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4, cp = b & 0x07, smallest = 0x10000;
-  } else {
-    return {};
-  }
-  if (at + length > text.size()) return {};
-  for (std::size_t i = 1; i < length; ++i) {
+  const std::optional<Utf8Lead> lead = utf8Lead(b);
+  if (!lead || at + lead->length > text.size()) return {};
+  char32_t cp = lead->bits;
+  for (std::size_t i = 1; i < lead->length; ++i) {
     const std::uint8_t c = byte(at + i);
     if ((c & 0xC0) != 0x80) return {};
     cp = (cp << 6) | (c & 0x3F);
   }
-  if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {};
+  if (!validUtf8(cp, *lead)) return {};
+  const std::size_t length = lead->length;
   return {cp, length};
 }
 

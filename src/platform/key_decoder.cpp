@@ -148,26 +148,17 @@ KeyDecoder::Step KeyDecoder::decodeFront(bool final) const {
   if (b < 0x80) return {1, plain(static_cast<char>(b))};
 
   // UTF-8: a character the PC has becomes its byte; anything else is dropped.
-  size_t length = 0;
-  char32_t cp = 0;
-  char32_t smallest = 0;
-  if (b >= 0xC2 && b <= 0xDF) {
-    length = 2, cp = b & 0x1F, smallest = 0x80;
-  } else if (b >= 0xE0 && b <= 0xEF) {
-    length = 3, cp = b & 0x0F, smallest = 0x800;
-  } else if (b >= 0xF0 && b <= 0xF4) {
-    length = 4, cp = b & 0x07, smallest = 0x10000;
-  } else {
-    return {1, std::nullopt};
-  }
+  const std::optional<Utf8Lead> lead = utf8Lead(b);
+  if (!lead) return {1, std::nullopt};
+  const size_t length = lead->length;
+  char32_t cp = lead->bits;
   for (size_t i = 1; i < length; ++i) {
     if (i >= buffer_.size()) return {final ? buffer_.size() : 0, std::nullopt};
     const unsigned char c = static_cast<unsigned char>(buffer_[i]);
     if (!isContinuation(c)) return {i, std::nullopt};
     cp = (cp << 6) | (c & 0x3F);
   }
-  if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    return {length, std::nullopt};
+  if (!validUtf8(cp, *lead)) return {length, std::nullopt};
   const auto byte = unicodeToCp437(cp);
   if (!byte) return {length, std::nullopt};
   return {length, plain(static_cast<char>(*byte))};

@@ -89,4 +89,16 @@ std::string cp437Utf8(std::uint8_t ch) {
   return out;
 }
 
+std::optional<Utf8Lead> utf8Lead(std::uint8_t byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return Utf8Lead{2, byte & 0x1Fu, 0x80};
+  if (byte >= 0xE0 && byte <= 0xEF) return Utf8Lead{3, byte & 0x0Fu, 0x800};
+  if (byte >= 0xF0 && byte <= 0xF4) return Utf8Lead{4, byte & 0x07u, 0x10000};
+  return std::nullopt;
+}
+
+bool validUtf8(char32_t code_point, const Utf8Lead& lead) {
+  return code_point >= lead.smallest && code_point <= 0x10FFFF &&
+         !(code_point >= 0xD800 && code_point <= 0xDFFF);
+}
+
 }  // namespace sv
