@@ -1,5 +1,6 @@
 #include "cli/design_input.h"
 
+#include "cli/analysis.h"
 #include "cli/design_commands.h"
 #include "cli/values.h"
 #include "design/optimum_alignment.h"
@@ -116,32 +117,12 @@ Design computeDesign(const DesignOptions& options, Files& files, Steps& steps) {
 
 std::vector<ResponsePoint> designResponse(const Design& design, int resolution, Steps& steps) {
   std::vector<ResponsePoint> points;
-  const CurrentDesign d = design.record();
-  const DriverRecord& driver = design.driver;
-  const std::vector<int> grid = responseGrid(resolution);
-  if (design.designType == kSealed) {
-    for (int f : grid) {
-      points.push_back({f, steps.figure("level at " + std::to_string(f) + " hertz", [&] {
-                          return sealedLevelDb(f, d.systemResonance, d.qtc);
-                        })});
-    }
-    return points;
-  }
-  const double fs = driver.fs, qts = driver.qts, vas = driver.vas;
-  const double fb = d.tuningFrequency, vb = d.boxVolume;
-  const Figure a = steps.figure("coefficient A", [&] { return ventedCoefficientA(fb, fs); });
-  Figure b, c;
-  if (a) b = steps.figure("coefficient B", [&] { return ventedCoefficientB(*a, qts, fb, fs); });
-  if (a) {
-    c = steps.figure("coefficient C", [&] { return ventedCoefficientC(*a, qts, vas, vb, fb, fs); });
-  }
-  const Figure dd = steps.figure("coefficient D", [&] { return ventedCoefficientD(qts, fb, fs); });
-  // Without all four there is no curve of this design to compute.
-  if (!a || !b || !c || !dd) return points;
-  const VentedCoefficients k{*a, *b, *c, *dd};
-  for (int f : grid) {
+  // Without its coefficients there is no curve of this design to compute.
+  const std::optional<ResponseModel> model = responseModel(design, steps);
+  if (!model) return points;
+  for (int f : responseGrid(resolution)) {
     points.push_back({f, steps.figure("level at " + std::to_string(f) + " hertz",
-                                      [&] { return ventedLevelDb(f, fs, k); })});
+                                      [&] { return tableLevelDb(*model, f); })});
   }
   return points;
 }

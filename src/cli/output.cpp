@@ -1,5 +1,6 @@
 #include "cli/output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -98,6 +99,28 @@ void write(const Output& output, Format format, std::ostream& out) {
         writeCsvRow(values, out);
       }
       break;
+  }
+}
+
+void addColumns(std::vector<std::string>& text, const std::vector<TextColumn>& columns,
+                const std::vector<std::vector<Figure>>& rows) {
+  std::vector<size_t> widths;
+  widths.reserve(columns.size());
+  for (const TextColumn& c : columns) widths.push_back(std::max(c.heading.size(), c.mask.size()));
+  auto cell = [&](std::string& line, size_t i, const std::string& value) {
+    if (i > 0) line += "  ";
+    if (value.size() < widths[i]) line.append(widths[i] - value.size(), ' ');
+    line += value;
+  };
+  std::string heading;
+  for (size_t i = 0; i < columns.size(); ++i) cell(heading, i, columns[i].heading);
+  text.push_back(heading);
+  for (const std::vector<Figure>& row : rows) {
+    std::string line;
+    for (size_t i = 0; i < columns.size() && i < row.size(); ++i) {
+      cell(line, i, masked(columns[i].mask, row[i]));
+    }
+    text.push_back(line);
   }
 }
 

@@ -43,6 +43,16 @@ struct Output {
 
 void write(const Output& output, Format format, std::ostream& out);
 
+// A column of a table's text form: its heading, and the mask of its figures.
+struct TextColumn {
+  std::string heading;
+  std::string mask;
+};
+// The headings and then the rows, each column right-aligned two blanks after
+// the one before it.
+void addColumns(std::vector<std::string>& text, const std::vector<TextColumn>& columns,
+                const std::vector<std::vector<Figure>>& rows);
+
 // A mask filled with a figure, or with its number field blanked when the figure
 // was not computed (as the screens show it).
 std::string masked(std::string_view mask, const Figure& value);

@@ -1,25 +1,121 @@
 #include <memory>
 
+#include "cli/analysis.h"
 #include "cli/design_commands.h"
 #include "cli/values.h"
 #include "core/program.h"
 #include "core/settings.h"
 #include "platform/png_encode.h"
 #include "platform/svg_picture.h"
+#include "power/power_table.h"
+#include "response/comparison_graph.h"
 #include "response/screens.h"
 
-// plot: the response graph as the graphics screen draws it, in a PNG of its
-// pixels, in an SVG of the same drawing, or in the terminal.
+// plot: the response graph as the graphics screen draws it, or several designs
+// compared on one graph over any range; in a PNG of the pixels, in an SVG of
+// the same drawing, or in the terminal.
 
 namespace sv::cli {
 
 namespace {
 
+// A design and the power entries that go with it.
+struct PlotDesign {
+  DesignOptions design;
+  PowerEntryOptions entries;
+};
+
+// A design given as a word of plot's own (plot sealed ...) or as --design TEXT.
+struct DesignWords {
+  CLI::App* sealed = nullptr;
+  CLI::App* ported = nullptr;
+  PlotDesign sealedDesign, portedDesign;
+};
+
 struct PlotOptions {
-  DesignChoice design;
-  std::string file, display = "VGA", resolution;
+  DesignWords word;
+  std::vector<std::string> designs;  // the texts of --design
+  DriverOptions driver;              // shared by the designs
+  PowerEntryOptions entries;         // shared by the designs
+  std::string file, display = "VGA", resolution, show = "level", power;
+  CLI::Option* resolution_option = nullptr;
+  CLI::Option* power_option = nullptr;
+  RangeOptions range;
+  bool metric = false;
   OutputOptions output;
 };
+
+void addWords(CLI::App& command, DesignWords& words) {
+  words.sealed = command.add_subcommand("sealed", "a sealed design (--qtc or --volume)");
+  addSealedOptions(*words.sealed, words.sealedDesign.design);
+  addPowerEntryOptions(*words.sealed, words.sealedDesign.entries);
+  words.ported = command.add_subcommand(
+      "ported", "a ported design (the optimum, --volume, or --volume and --tuning)");
+  addPortedOptions(*words.ported, words.portedDesign.design);
+  addPowerEntryOptions(*words.ported, words.portedDesign.entries);
+}
+
+bool given(const CLI::Option* option) {
+  return option != nullptr && option->count() > 0;
+}
+
+// The driver of a design: its own options where it gives them, the shared ones
+// where it does not; a driver file of its own is a driver of its own.
+DriverOptions mergedDriver(const DriverOptions& own, const DriverOptions& shared) {
+  if (!own.file.empty()) return own;
+  DriverOptions m = shared;
+  auto take = [](CLI::Option* own_option, const std::string& own_text, CLI::Option*& option,
+                 std::string& text) {
+    if (!given(own_option)) return;
+    option = own_option;
+    text = own_text;
+  };
+  take(own.fs_option, own.fs, m.fs_option, m.fs);
+  take(own.qts_option, own.qts, m.qts_option, m.qts);
+  take(own.vas_option, own.vas, m.vas_option, m.vas);
+  take(own.name_option, own.name, m.name_option, m.name);
+  return m;
+}
+
+PlotDesign merged(const PlotDesign& own, const PlotOptions& o) {
+  PlotDesign d = own;
+  d.design.driver = mergedDriver(own.design.driver, o.driver);
+  d.entries = mergedEntries(own.entries, o.entries);
+  return d;
+}
+
+// The designs in the order given: the word first, then each --design. The
+// parsers of --design hold the options the designs point to, so they live as
+// long as the designs.
+std::vector<PlotDesign> plotDesigns(const PlotOptions& o,
+                                    std::vector<std::unique_ptr<DesignWords>>& parsers,
+                                    std::vector<std::unique_ptr<CLI::App>>& apps) {
+  std::vector<PlotDesign> designs;
+  if (o.word.sealed->parsed()) designs.push_back(merged(o.word.sealedDesign, o));
+  if (o.word.ported->parsed()) designs.push_back(merged(o.word.portedDesign, o));
+  for (const std::string& text : o.designs) {
+    auto app = std::make_unique<CLI::App>("a design", "--design");
+    app->set_help_flag();
+    auto words = std::make_unique<DesignWords>();
+    addWords(*app, *words);
+    const std::string what = "--design \"" + text + "\": ";
+    try {
+      app->parse(text, false);
+    } catch (const CLI::ParseError& e) {
+      throw UsageError(what + e.what());
+    }
+    if (words->sealed->parsed()) {
+      designs.push_back(merged(words->sealedDesign, o));
+    } else if (words->ported->parsed()) {
+      designs.push_back(merged(words->portedDesign, o));
+    } else {
+      throw UsageError(what + "not a design (sealed or ported, and its options)");
+    }
+    parsers.push_back(std::move(words));
+    apps.push_back(std::move(app));
+  }
+  return designs;
+}
 
 bool endsWithNoCase(const std::string& text, const std::string& suffix) {
   if (text.size() < suffix.size()) return false;
@@ -48,7 +144,181 @@ void writeAtomically(Files& files, const std::string& path, const std::string& b
   file->commit();
 }
 
-int runPlot(Context& context, const PlotOptions& o, const DesignOptions& given) {
+// A program to draw on, in the colours of the settings file, or the defaults
+// when it has none to use.
+std::unique_ptr<Program> drawingProgram(Context& context, const std::string& display) {
+  auto program = std::make_unique<Program>(context.machine.platform());
+  applyStartUpValues(*program);
+  loadSettings(*program);
+  Settings& s = program->settings;
+  if (s.backgroundColor == s.textColor || s.graphBackground == s.graphColor) {
+    applyDefaultSettings(s);
+  }
+  s.displayType = display;
+  return program;
+}
+
+// The drawing where it was asked for: the terminal, or the file.
+int deliver(Context& context, const PlotOptions& o, const ScreenModel& screen,
+            const SvgRecorder& recorder, const Steps& steps) {
+  if (o.file.empty()) {
+    std::string error;
+    if (!context.console.show_inline || !context.console.show_inline(screen, error)) {
+      context.console.err << "sonavent plot: " << error << "\n";
+      return 1;
+    }
+  } else {
+    const bool png = endsWithNoCase(o.file, ".png");
+    const std::string bytes = png ? pngOf(screen) : recorder.document(screen.shownPage());
+    try {
+      writeAtomically(context.machine.platform().files, o.file, bytes);
+    } catch (const ProgramError& e) {
+      throw FileFailure{o.file, e.code};
+    }
+  }
+  return finish(context, "plot", Output{}, o.output, steps);
+}
+
+// One design on the graphics screen's graph, as the design screens show it.
+int plotScreen(Context& context, const PlotOptions& o, const DesignOptions& given) {
+  const std::int16_t resolution =
+      o.resolution.empty() ? std::int16_t{2} : readInteger("--resolution", o.resolution, 1, 20);
+  Steps steps;
+  const Design design = computeDesign(given, context.machine.platform().files, steps);
+  if (!design.complete()) {
+    // No curve of its own to show, as on the screen.
+    return finish(context, "plot", Output{}, o.output, steps);
+  }
+  std::unique_ptr<Program> program = drawingProgram(context, o.display);
+  program->settings.plotResolution = resolution;
+  program->driver = design.driver;
+  program->design = design.record();
+  // A point whose step failed keeps the 0 the table starts with.
+  for (const ResponsePoint& p : designResponse(design, resolution, steps)) {
+    if (p.level_db) program->responseDb[static_cast<size_t>(p.frequency_hz)] = *p.level_db;
+  }
+  SvgRecorder recorder(program->screen());
+  drawResponseGraph(*program);
+  return deliver(context, o, program->screen(), recorder, steps);
+}
+
+// The legend's text: the driver, the design's type and its main figures.
+std::string designLabel(const Design& d) {
+  std::string label = d.driver.name.empty() ? "" : d.driver.name + ": ";
+  label += d.designType + masked("  VB=##.## ft^3", d.boxVolume);
+  if (d.designType == kSealed) {
+    label += masked("  QTC=#.###", d.qtc) + masked("  F3=###.# Hz", d.sealedF3);
+  } else if (d.designType == kOptimalPorted) {
+    label += masked("  FB=###.# Hz", d.tuningFrequency) + masked("  F3=###.# Hz", d.ventedF3);
+  } else {
+    label += masked("  FB=###.# Hz", d.tuningFrequency);
+  }
+  return label;
+}
+
+// The quantity shown of one design at each frequency; empty where a figure
+// failed, and nothing at all when the design has no curve.
+std::vector<Figure> designCurve(const Design& design, const PlotDesign& given, const PlotOptions& o,
+                                const std::vector<double>& frequencies, Steps& steps) {
+  std::vector<Figure> values;
+  if (!design.complete()) return values;
+  if (o.show == "excursion" || o.show == "max-spl") {
+    const bool excursion = o.show == "excursion";
+    const PowerInputs entries = readPowerEntries(
+        given.entries, excursion ? EntriesNeeded::ForExcursion : EntriesNeeded::All);
+    Figure volts;
+    if (excursion) {
+      const double watts = readNumber("--power", o.power, {0.01f, 999.0f, Unit::Watts});
+      volts = steps.figure("input voltage", [&] { return inputVoltage(*entries.re, watts); });
+    }
+    const PowerModel model = powerModel(design, entries, steps);
+    LineSteps line(steps);
+    for (double f : frequencies) {
+      const PowerLine l = powerLine(model, f, volts, line);
+      Figure v = excursion ? l.excursion : l.spl;
+      if (excursion && o.metric && v) *v *= 25.4;  // millimetres to the inch
+      values.push_back(v);
+    }
+    return values;
+  }
+  const std::optional<ResponseModel> model = responseModel(design, steps);
+  if (!model) return values;
+  for (double f : frequencies) {
+    const std::string at = " at " + hertzText(f) + " hertz";
+    if (o.show == "phase") {
+      values.push_back(steps.figure("phase" + at, [&] { return responsePhaseDeg(*model, f); }));
+    } else if (o.show == "group-delay") {
+      values.push_back(
+          steps.figure("group delay" + at, [&] { return responseGroupDelayMs(*model, f); }));
+    } else {
+      values.push_back(steps.figure("level" + at, [&] { return responseLevelDb(*model, f); }));
+    }
+  }
+  return values;
+}
+
+std::string quantityOf(const PlotOptions& o) {
+  if (o.show == "phase") return "PHASE (degrees)";
+  if (o.show == "group-delay") return "GROUP DELAY (ms)";
+  if (o.show == "max-spl") return "MAXIMUM SPL (dB)";
+  if (o.show == "excursion") {
+    return "P-P EXCURSION AT " +
+           hertzText(readNumber("--power", o.power, {0.01f, 999.0f, Unit::Watts})) + " W (" +
+           (o.metric ? "mm" : "in") + ")";
+  }
+  return "LEVEL (dB)";
+}
+
+ValueAxis axisOf(const std::string& show) {
+  if (show == "phase") return ValueAxis::Degrees;
+  if (show == "group-delay" || show == "excursion") return ValueAxis::LinearFromZero;
+  return ValueAxis::Linear;
+}
+
+// Several designs, or one over another range or another quantity, on one graph.
+int plotComparison(Context& context, const PlotOptions& o, const std::vector<PlotDesign>& designs,
+                   const FrequencyRange& range, const std::vector<std::string>& texts) {
+  if (given(o.resolution_option)) {
+    throw UsageError(
+        "--resolution: only for the graphics screen's graph (one design, --show "
+        "level, 20 to 200 hertz)");
+  }
+  if (o.display != "VGA" && o.display != "EGA") {
+    throw UsageError("--display: designs are compared on a colour screen (VGA or EGA)");
+  }
+  ComparisonGraph graph;
+  graph.frequencies_hz = logSpacedFrequencies(range.from_hz, range.to_hz, kComparisonPoints);
+  graph.quantity = quantityOf(o);
+  graph.axis = axisOf(o.show);
+  Steps steps;
+  for (size_t i = 0; i < designs.size(); ++i) {
+    Steps own;
+    ComparisonCurve curve;
+    try {
+      const Design design = computeDesign(designs[i].design, context.machine.platform().files, own);
+      curve.values = designCurve(design, designs[i], o, graph.frequencies_hz, own);
+      curve.label = designLabel(design);
+    } catch (const UsageError& e) {
+      // Which design it is when --design gave it.
+      if (texts[i].empty()) throw;
+      throw UsageError("--design \"" + texts[i] + "\": " + e.what());
+    }
+    const std::string prefix = designs.size() > 1 ? "design " + std::to_string(i + 1) + ": " : "";
+    for (const Steps::Failure& f : own.failures()) steps.note(prefix + f.figure, f.code);
+    graph.curves.push_back(curve);
+  }
+  bool any = false;
+  for (const ComparisonCurve& c : graph.curves) any |= !c.values.empty();
+  // No design has a curve: there is no graph to show.
+  if (!any) return finish(context, "plot", Output{}, o.output, steps);
+
+  std::unique_ptr<Program> program = drawingProgram(context, o.display);
+  SvgRecorder recorder(program->screen());
+  drawComparisonGraph(*program, graph);
+  return deliver(context, o, program->screen(), recorder, steps);
+}
+
+int runPlot(Context& context, const PlotOptions& o) {
   const bool png = endsWithNoCase(o.file, ".png");
   const bool svg = endsWithNoCase(o.file, ".svg");
   if (!o.file.empty() && !png && !svg) {
@@ -57,51 +327,30 @@ int runPlot(Context& context, const PlotOptions& o, const DesignOptions& given) 
   if (o.file.empty() && !context.console.out_is_terminal) {
     throw UsageError("plot: no -o FILE.png or FILE.svg, and standard output is not a terminal");
   }
-  const std::int16_t resolution =
-      o.resolution.empty() ? std::int16_t{2} : readInteger("--resolution", o.resolution, 1, 20);
-  Steps steps;
-  const Design design = computeDesign(given, context.machine.platform().files, steps);
-  if (!design.complete()) {
-    // No curve of its own to show, as on the screen.
-    Output none;
-    return finish(context, "plot", none, o.output, steps);
+  std::vector<std::unique_ptr<DesignWords>> parsers;
+  std::vector<std::unique_ptr<CLI::App>> apps;
+  const std::vector<PlotDesign> designs = plotDesigns(o, parsers, apps);
+  if (designs.empty()) {
+    throw UsageError("plot: no design (sealed or ported and its options, or --design)");
   }
-
-  Program program(context.machine.platform());
-  applyStartUpValues(program);
-  // The colours of the settings file, or the defaults when it has none to use.
-  loadSettings(program);
-  Settings& s = program.settings;
-  if (s.backgroundColor == s.textColor || s.graphBackground == s.graphColor) {
-    applyDefaultSettings(s);
+  if (designs.size() > kMaxComparedDesigns) {
+    throw UsageError("--design: at most " + std::to_string(kMaxComparedDesigns) +
+                     " designs on one graph");
   }
-  s.displayType = o.display;
-  s.plotResolution = resolution;
-  program.driver = design.driver;
-  program.design = design.record();
-  // A point whose step failed keeps the 0 the table starts with.
-  for (const ResponsePoint& p : designResponse(design, resolution, steps)) {
-    if (p.level_db) program.responseDb[static_cast<size_t>(p.frequency_hz)] = *p.level_db;
-  }
-
-  SvgRecorder recorder(program.screen());
-  drawResponseGraph(program);
-  const ScreenModel& screen = program.screen();
-  if (o.file.empty()) {
-    std::string error;
-    if (!context.console.show_inline || !context.console.show_inline(screen, error)) {
-      context.console.err << "sonavent plot: " << error << "\n";
-      return 1;
-    }
-  } else {
-    const std::string bytes = png ? pngOf(screen) : recorder.document(screen.shownPage());
+  const FrequencyRange range = readRange(o.range);
+  // The graphics screen's own picture wherever it can show what is asked.
+  if (designs.size() == 1 && o.show == "level" && range.from_hz == 20 && range.to_hz == 200) {
+    if (o.designs.empty()) return plotScreen(context, o, designs[0].design);
     try {
-      writeAtomically(context.machine.platform().files, o.file, bytes);
-    } catch (const ProgramError& e) {
-      throw FileFailure{o.file, e.code};
+      return plotScreen(context, o, designs[0].design);
+    } catch (const UsageError& e) {
+      throw UsageError("--design \"" + o.designs[0] + "\": " + e.what());
     }
   }
-  return steps.failed() ? 1 : 0;
+  std::vector<std::string> texts;
+  if (designs.size() > o.designs.size()) texts.emplace_back();  // the word's design
+  texts.insert(texts.end(), o.designs.begin(), o.designs.end());
+  return plotComparison(context, o, designs, range, texts);
 }
 
 }  // namespace
@@ -110,17 +359,37 @@ void addPlotCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<PlotOptions>();
   CLI::App* c = app.add_subcommand(
       "plot",
-      "the response graph of a design (sealed or ported and its options): a PNG or an SVG, or "
-      "in the terminal");
+      "the response graph of a design (sealed or ported and its options, or --design), or "
+      "designs compared on one graph: a PNG or an SVG, or in the terminal");
   c->add_option("-o,--output", o->file,
                 "FILE.png: the graph as the graphics screen draws it; FILE.svg: the same as a "
                 "vector drawing; none: in the terminal")
       ->type_name("FILE");
   c->add_option("--display", o->display, "the graphics screen: VGA (default), EGA, CGA or HERC")
       ->check(CLI::IsMember({"VGA", "EGA", "CGA", "HERC"}));
-  addNumber(*c, "--resolution", o->resolution, "the plot resolution (1 to 20 hertz, default 2)");
-  addDesignWords(*c, o->design, run,
-                 [&context, o](const DesignOptions& given) { return runPlot(context, *o, given); });
+  o->resolution_option =
+      addNumber(*c, "--resolution", o->resolution,
+                "the plot resolution of the screen's graph (1 to 20 hertz, default 2)");
+  c->add_option("--design", o->designs,
+                "a design of the comparison, quoted: 'sealed --qtc 0.707', 'ported --volume 2' "
+                "(its own driver options, or the ones given to plot); once for each design, up "
+                "to 6")
+      ->type_name("TEXT")
+      ->allow_extra_args(false);
+  c->add_option("--show", o->show,
+                "what is compared: level (default, in dB), phase (degrees), group-delay (ms), "
+                "excursion (peak to peak at --power), max-spl (dB)")
+      ->check(CLI::IsMember({"level", "phase", "group-delay", "excursion", "max-spl"}));
+  addRangeOptions(*c, o->range, false);
+  addDriverOptions(*c, o->driver);
+  addPowerEntryOptions(*c, o->entries);
+  o->power_option = addNumber(*c, "--power", o->power,
+                              "the input power of --show excursion (0.01 to 999 watts RMS)");
+  c->add_flag("--metric", o->metric, "the excursion in millimetres");
+  addWords(*c, o->word);
+  o->word.sealed->fallthrough();
+  o->word.ported->fallthrough();
+  c->callback([&run, &context, o] { run = [&context, o] { return runPlot(context, *o); }; });
 }
 
 }  // namespace sv::cli

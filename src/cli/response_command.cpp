@@ -1,7 +1,10 @@
+#include "cli/analysis.h"
 #include "cli/design_commands.h"
 #include "cli/values.h"
+#include "response/response_table.h"
 
-// response: the table that the graph plots.
+// response: the table that the graph plots, or the response over any range
+// with its phase and group delay.
 
 namespace sv::cli {
 
@@ -10,28 +13,78 @@ namespace {
 struct ResponseOptions {
   DesignChoice design;
   std::string resolution;
+  CLI::Option* resolution_option = nullptr;
+  RangeOptions range;
+  bool phase = false;
+  bool delay = false;
   OutputOptions output;
 };
 
 int runResponse(Context& context, const ResponseOptions& o, const DesignOptions& given) {
+  const bool ranged = o.range.given();
+  if (ranged && o.resolution_option->count() > 0) {
+    throw UsageError(
+        "--resolution: not with --from, --to or --points (their points are spaced "
+        "on a logarithmic axis)");
+  }
   const int resolution =
       o.resolution.empty() ? 2 : readInteger("--resolution", o.resolution, 1, 20);
+  const FrequencyRange range = ranged ? readRange(o.range) : FrequencyRange{};
   Steps steps;
   const Design design = computeDesign(given, context.machine.platform().files, steps);
   Output out;
   describeDesign(design, o.output.metric, out);
-  out.add("resolution_hz", static_cast<double>(resolution));
+  if (ranged) {
+    out.add("from_hz", range.from_hz);
+    out.add("to_hz", range.to_hz);
+    out.add("points", static_cast<double>(range.points));
+  } else {
+    out.add("resolution_hz", static_cast<double>(resolution));
+  }
   Table table{"response", {"hz", "db"}, {}};
-  out.text.emplace_back();
-  out.text.push_back("    FREQ                RESPONSE (dB)");
+  if (o.phase) table.columns.emplace_back("phase_deg");
+  if (o.delay) table.columns.emplace_back("group_delay_ms");
+
   // A design with figures left uncomputed has no curve of its own, as on the screen.
-  if (design.complete()) {
-    for (const ResponsePoint& p : designResponse(design, resolution, steps)) {
-      table.rows.push_back({static_cast<double>(p.frequency_hz), p.level_db});
-      out.text.push_back(masked(
-          masked("    ###", static_cast<double>(p.frequency_hz)) + "                    ###.##",
-          p.level_db));
+  const std::optional<ResponseModel> model =
+      design.complete() ? responseModel(design, steps) : std::nullopt;
+  if (model) {
+    std::vector<double> frequencies;
+    if (ranged) {
+      frequencies = logSpacedFrequencies(range.from_hz, range.to_hz, range.points);
+    } else {
+      for (int f : responseGrid(resolution)) frequencies.push_back(f);
     }
+    for (double f : frequencies) {
+      const std::string at = " at " + hertzText(f) + " hertz";
+      // Outside the screens' table the level is not clamped.
+      std::vector<Figure> row = {f, steps.figure("level" + at, [&] {
+                                   return ranged ? responseLevelDb(*model, f)
+                                                 : tableLevelDb(*model, static_cast<int>(f));
+                                 })};
+      if (o.phase) {
+        row.push_back(steps.figure("phase" + at, [&] { return responsePhaseDeg(*model, f); }));
+      }
+      if (o.delay) {
+        row.push_back(
+            steps.figure("group delay" + at, [&] { return responseGroupDelayMs(*model, f); }));
+      }
+      table.rows.push_back(row);
+    }
+  }
+
+  out.text.emplace_back();
+  if (!ranged && !o.phase && !o.delay) {
+    out.text.push_back("    FREQ                RESPONSE (dB)");
+    for (const std::vector<Figure>& row : table.rows) {
+      out.text.push_back(masked(masked("    ###", row[0]) + "                    ###.##", row[1]));
+    }
+  } else {
+    std::vector<TextColumn> columns = {{"FREQ", ranged ? "#####.##" : "#####"},
+                                       {"RESPONSE (dB)", "####.##"}};
+    if (o.phase) columns.push_back({"PHASE (deg)", "####.#"});
+    if (o.delay) columns.push_back({"GROUP DELAY (ms)", "#####.##"});
+    addColumns(out.text, columns, table.rows);
   }
   out.table = table;
   return finish(context, "response", out, o.output, steps);
@@ -43,7 +96,11 @@ void addResponseCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<ResponseOptions>();
   CLI::App* c = app.add_subcommand(
       "response", "the response table of a design (sealed or ported and its options)");
-  addNumber(*c, "--resolution", o->resolution, "the plot resolution (1 to 20 hertz, default 2)");
+  o->resolution_option = addNumber(*c, "--resolution", o->resolution,
+                                   "the plot resolution of the table (1 to 20 hertz, default 2)");
+  addRangeOptions(*c, o->range, true);
+  c->add_flag("--phase", o->phase, "each point's phase in degrees, unwrapped");
+  c->add_flag("--group-delay", o->delay, "each point's group delay in milliseconds");
   addOutputOptions(*c, o->output);
   addDesignWords(*c, o->design, run, [&context, o](const DesignOptions& given) {
     return runResponse(context, *o, given);

@@ -51,6 +51,18 @@ expect_status 0 plot sealed --driver WOOFER.DRI --qtc .707 -o graph.png
 expect_status 0 plot ported --driver WOOFER.DRI -o graph.svg
 grep -q "<svg" graph.svg || fail "graph.svg is no SVG"
 
+# Designs compared: each --design one argument, its words split by the program.
+expect_status 0 plot --driver WOOFER.DRI --design 'sealed --qtc .707' --design ported --show phase -o two.svg
+grep -q ">PHASE (degrees)<" two.svg || fail "two.svg has no phase axis"
+grep -q ">WOOFER 12: optimal ported  VB= 2.50 ft^3" two.svg || fail "two.svg has no legend of the ported design"
+[[ ! -s out.txt && ! -s err.txt ]] || fail "plot wrote: $(cat out.txt err.txt)"
+expect_status 1 plot --fs 25 --qts .9 --vas 4 --design sealed --design ported -o failed.svg
+grep -qx "sonavent plot: design 1: enclosure volume: AN ERROR HAS OCCURRED- THE ERROR CODE= 11 DIVISION BY ZERO ERROR!" err.txt ||
+  fail "a failed design: $(cat err.txt)"
+[[ -s failed.svg ]] || fail "the designs that did not fail were not drawn"
+expect_status 2 plot --driver WOOFER.DRI --design 'sealed --qtc' --design 'boxed' -o bad.svg
+[[ ! -e bad.svg ]] || fail "a misuse wrote a file"
+
 # An output file that cannot be written: status 1, and no part of it left.
 mkdir locked && chmod a-w locked
 if [[ $(id -u) != 0 ]]; then
