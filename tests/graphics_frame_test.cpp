@@ -380,6 +380,66 @@ TEST(GraphicsPresenter, KittyPngIsThePageWithItsTextCellsBlank) {
   EXPECT_EQ(img.at(100, 100), 0x00AA00u);
 }
 
+TEST(GraphicsPresenter, KittyChangesGoInPiecesThatMayPause) {
+  ScreenModel m;
+  m.switchMode(ScreenMode::Color640x350);
+  m.setPixel(1, 1, 4);
+  m.setDrawPage(1);
+  m.setPixel(1, 1, 4);
+  // Page 1 differs in a patch of many colours: its picture takes several chunks.
+  unsigned seed = 7;
+  for (int y = 100; y < 160; ++y) {
+    for (int x = 200; x < 280; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      m.setPixel(x, y, static_cast<int>(seed >> 16 & 15));
+    }
+  }
+  GraphicsPresenter p(kittyCaps());
+  const std::string first = p.frame(m);
+  EXPECT_TRUE(p.pauses().empty());  // the whole picture goes at once
+  m.setShownPage(1);
+  const std::string flip = p.frame(m);
+  const std::vector<size_t> pauses = p.pauses();
+  ASSERT_GE(pauses.size(), 2u) << flip.size();
+  size_t from = 0;
+  for (size_t at : pauses) {
+    ASSERT_LT(at, flip.size());
+    // Between the chunks of the transfer, each piece small.
+    EXPECT_EQ(flip.compare(at - 2, 2, "\x1b\\"), 0);
+    const std::string next = at == pauses.back() ? "\x1b_Gm=0;" : "\x1b_Gm=1;";
+    EXPECT_EQ(flip.compare(at, next.size(), next), 0) << flip.substr(at, 8);
+    EXPECT_LE(at - from, 600u);
+    from = at;
+  }
+  EXPECT_NE(flip.substr(0, pauses.front()).find("a=t,f=100,i=115"), std::string::npos);
+  // The pieces joined are the picture of the patch.
+  const test::RgbImage img = test::decodePng(pngOfFrame(flip));
+  EXPECT_EQ(img.width % 8, 0);
+  EXPECT_GE(img.width, 80);
+  // Flipping back and forth again sends no picture, so nothing pauses.
+  m.setShownPage(0);
+  p.frame(m);
+  EXPECT_TRUE(p.pauses().empty());
+  m.setShownPage(1);
+  p.frame(m);
+  EXPECT_TRUE(p.pauses().empty());
+}
+
+TEST(GraphicsPresenter, SixelAndBrailleFramesNeverPause) {
+  for (const TerminalCaps& caps : {brailleCaps(), sixelCaps()}) {
+    ScreenModel m;
+    m.switchMode(ScreenMode::Color640x350);
+    m.setDrawPage(1);
+    for (int x = 0; x < 640; ++x) m.setPixel(x, x % 350, x % 16);
+    GraphicsPresenter p(caps);
+    p.frame(m);
+    EXPECT_TRUE(p.pauses().empty());
+    m.setShownPage(1);
+    EXPECT_FALSE(p.frame(m).empty());
+    EXPECT_TRUE(p.pauses().empty());
+  }
+}
+
 // ---------------------------------------------------------------- sixel pictures read back
 
 // What a sixel terminal shows of the pictures in some bytes: each picture at

@@ -17,6 +17,8 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/real_platform.h"
 
@@ -25,6 +27,7 @@ namespace {
 
 constexpr const char* kEnterScreen = "\x1b[?1049h";
 constexpr const char* kLeaveScreen = "\x1b[?1049l";
+constexpr const char* kEndTransfer = "\x1b_Gm=0,q=2;\x1b\\";
 
 struct PtyRun {
   std::string output;     // everything the program sent to the terminal
@@ -48,6 +51,8 @@ struct PtyOptions {
   bool stop_ignored = false;
   // The terminal answers the start-up query's DA1.
   bool answer_da1 = true;
+  // The program's environment: these variables set (an empty value unsets one).
+  std::vector<std::pair<std::string, std::string>> env = {};
 };
 
 // The shell's part for a job: waits for the program, and when it stops, reports
@@ -92,6 +97,13 @@ PtyRun runOnPty(const std::function<void(Platform&, int report_fd)>& body, const
     ::close(report[0]);
     const auto program = [&] {
       if (options.stop_ignored) ::signal(SIGTSTP, SIG_IGN);
+      for (const auto& [name, value] : options.env) {
+        if (value.empty()) {
+          ::unsetenv(name.c_str());
+        } else {
+          ::setenv(name.c_str(), value.c_str(), 1);
+        }
+      }
       std::string error;
       auto machine = RealPlatform::open(error);
       if (!machine) ::_exit(3);
@@ -351,6 +363,71 @@ TEST(TerminalOnPty, PicturesArePacedByTheTerminalsAnswers) {
   ASSERT_TRUE(run.finished);
   EXPECT_EQ(seen->queries_when_answered, 1u);
   EXPECT_GE(count(run.output, "\x1b[5n"), 2u);
+}
+
+TEST(TerminalOnPty, AKeyDuringAKittyPictureEndsItsTransferAndTheTextScreenFollows) {
+  // The terminal answers the status query after the first page; after the first
+  // piece of the flip's picture it sends a key instead.
+  struct Seen {
+    bool kitty_answered = false;
+    bool status_answered = false;
+    bool key_sent = false;
+    bool menu_seen = false;
+  };
+  auto seen = std::make_shared<Seen>();
+  const PtyRun run = runOnPty(
+      [](Platform& p, int) {
+        p.screen.switchMode(ScreenMode::Color640x350);
+        p.screen.setPixel(0, 0, 15);
+        p.screen.setDrawPage(1);
+        p.screen.setPixel(0, 0, 15);
+        // A patch of many colours: its picture takes several chunks.
+        unsigned seed = 7;
+        for (int y = 100; y < 160; ++y) {
+          for (int x = 200; x < 280; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            p.screen.setPixel(x, y, static_cast<int>(seed >> 16 & 15));
+          }
+        }
+        p.clock.pauseTicks(0);
+        p.screen.setShownPage(1);
+        while (p.keyboard.pollKey().empty()) p.clock.pauseTicks(1);
+        p.screen.switchMode(ScreenMode::Text80);
+        p.screen.print("MENU");
+        p.keyboard.waitKey();
+      },
+      [seen](const std::string& output, pid_t) -> std::string {
+        if (!seen->kitty_answered && output.find("\x1b_Gi=31,") != std::string::npos) {
+          seen->kitty_answered = true;
+          return "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";  // in order, the DA1 answer last
+        }
+        const size_t queries = count(output, "\x1b[5n");
+        if (!seen->status_answered && queries == 1) {
+          seen->status_answered = true;
+          return "\x1b[0n";
+        }
+        if (!seen->key_sent && queries == 2) {
+          seen->key_sent = true;
+          return "q";
+        }
+        if (!seen->menu_seen && output.find("MENU") != std::string::npos) {
+          seen->menu_seen = true;
+          return "\x1b[0nx";  // the late answer too, so the way out need not wait
+        }
+        return {};
+      },
+      {.answer_da1 = false, .env = {{"TERM", "xterm-kitty"}, {"TMUX", ""}, {"STY", ""}}});
+  ASSERT_TRUE(run.finished);
+  const size_t flip = run.output.find("a=t,f=100,i=115");
+  ASSERT_NE(flip, std::string::npos) << "no kitty picture of the flip";
+  const size_t end = run.output.find(kEndTransfer, flip);
+  ASSERT_NE(end, std::string::npos);
+  // Only the first chunk went before the key; nothing more of it after the end.
+  const std::string before = run.output.substr(flip, end - flip);
+  EXPECT_EQ(count(before, "\x1b_G"), 0u) << before.size();
+  EXPECT_EQ(count(before, "\x1b[5n"), 1u);
+  EXPECT_EQ(run.output.find("\x1b_Gm=", end + 1), std::string::npos);
+  EXPECT_LT(end, run.output.find("MENU"));
 }
 
 TEST(TerminalOnPty, WithoutATerminalNothingOpens) {

@@ -15,6 +15,9 @@ namespace {
 constexpr int kKittyBaseId = 101;    // the picture kitty keeps whole
 constexpr int kKittyRegionId = 111;  // and on: each page's differences from it
 constexpr int kKittyRegionsPerPage = 4;
+// A page's changes go in chunks this small: the terminal answers after each, and
+// a slow line holds no more of them than a key has to wait for.
+constexpr size_t kKittyPacedChunk = 512;
 // xterm's largest sixel picture unless it is told otherwise; a terminal that
 // does not say what it takes is taken to take that much.
 constexpr int kDefaultSixelMaxPx = 1000;
@@ -511,6 +514,7 @@ std::shared_ptr<const GraphicsPresenter::Page> GraphicsPresenter::pageState(
 }
 
 std::string GraphicsPresenter::frame(const ScreenModel& model) {
+  pauses_.clear();
   if (!isGraphics(model.mode())) return {};
   const int page = model.shownPage();
   if (page < 0 || page >= model.pageCount() || page >= static_cast<int>(pages_.size())) return {};
@@ -648,9 +652,11 @@ std::string GraphicsPresenter::kittyFrame(const Page& target, int page) {
         const Rect& r = rects[k];
         const Part part = partOf(target, r.col0 * cell_w, r.row0 * cell_h,
                                  (r.col1 - r.col0) * cell_w, (r.row1 - r.row0) * cell_h, 0);
-        out +=
+        const std::string sent =
             kittyTransmitPng(encodeIndexedPng(part.pixels, part.width, part.height, part.palette),
-                             regionId(page, k));
+                             regionId(page, k), kKittyPacedChunk);
+        for (size_t at : kittyChunkBreaks(sent)) pauses_.push_back(out.size() + at);
+        out += sent;
         kitty_held_.insert(regionId(page, k));
         regions_of.cells.push_back({r.col0, r.row0, r.col1 - r.col0, r.row1 - r.row0});
       }

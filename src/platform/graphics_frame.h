@@ -34,6 +34,10 @@ class GraphicsPresenter {
   // over it; empty when that is already what the terminal shows, or when the
   // model is in the text mode.
   std::string frame(const ScreenModel& model);
+  // Offsets in the last frame where its sending may pause for the terminal: inside
+  // the transfer of a page's changes, so that a key that comes meanwhile can end
+  // it (kittyEndTransfer) instead of waiting for the rest.
+  const std::vector<size_t>& pauses() const { return pauses_; }
 
   // Bytes that take the picture away before the text screen is repainted whole.
   std::string leave();
@@ -86,6 +90,7 @@ class GraphicsPresenter {
   std::array<KittyRegions, 2> kitty_regions_;
   int kitty_region_shown_ = -1;
   std::set<int> kitty_held_;  // the images the terminal holds, freed on leaving
+  std::vector<size_t> pauses_;
 };
 
 // SGR parameters of a 24-bit colour: "38;2;r;g;b" for base 38, "48;..." for 48.

@@ -23,6 +23,8 @@ class KeyDecoder {
   // Whether bytes are held that may still become a key with more input (keys
   // decoded and not taken yet do not count).
   bool pending() const { return !buffer_.empty(); }
+  // Whether a decoded key waits to be taken.
+  bool keyWaiting() const { return !keys_.empty(); }
   // No more bytes came in time: what is held is taken as it stands (a lone
   // Esc becomes the Esc key). Returns the key that makes, if any.
   std::optional<std::string> expire();

@@ -35,14 +35,13 @@ std::string base64(std::string_view bytes) {
 namespace {
 
 // The PNG in chunks of base64, the keys of the command in the first.
-std::string chunkedPng(std::string_view png, const std::string& keys) {
-  constexpr size_t kChunk = 4096;
+std::string chunkedPng(std::string_view png, const std::string& keys, size_t chunk = kKittyChunk) {
   const std::string payload = base64(png);
   std::string out;
-  out.reserve(payload.size() + payload.size() / kChunk * 16 + 64);
+  out.reserve(payload.size() + payload.size() / chunk * 16 + 64);
   size_t pos = 0;
   do {
-    const size_t n = std::min(kChunk, payload.size() - pos);
+    const size_t n = std::min(chunk, payload.size() - pos);
     const bool more = pos + n < payload.size();
     out += "\x1b_G";
     if (pos == 0) out += keys + ",";
@@ -56,8 +55,20 @@ std::string chunkedPng(std::string_view png, const std::string& keys) {
 
 }  // namespace
 
-std::string kittyTransmitPng(std::string_view png, int image_id) {
-  return chunkedPng(png, "a=t,f=100,i=" + std::to_string(image_id) + ",q=2");
+std::string kittyTransmitPng(std::string_view png, int image_id, size_t chunk) {
+  return chunkedPng(png, "a=t,f=100,i=" + std::to_string(image_id) + ",q=2", chunk);
+}
+
+std::vector<size_t> kittyChunkBreaks(std::string_view transmission) {
+  std::vector<size_t> out;
+  for (size_t pos = transmission.find("m=1;"); pos != std::string_view::npos;
+       pos = transmission.find("m=1;", pos)) {
+    const size_t end = transmission.find("\x1b\\", pos);
+    if (end == std::string_view::npos) break;
+    pos = end + 2;
+    out.push_back(pos);
+  }
+  return out;
 }
 
 std::string kittyShowPng(std::string_view png, int cols, int rows) {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/kitty.h"
 #include "platform/posix_io.h"
 #include "platform/terminal_query_posix.h"
 
@@ -32,8 +33,9 @@ constexpr std::chrono::seconds kLongestReplyWait{2};
 // reach plain globals; there is one terminal per process.
 int g_fd = -1;
 termios g_saved{};
-volatile sig_atomic_t g_active = 0;   // raw mode and alternate screen are on
-volatile sig_atomic_t g_picture = 0;  // a picture must be taken away first
+volatile sig_atomic_t g_active = 0;         // raw mode and alternate screen are on
+volatile sig_atomic_t g_picture = 0;        // a picture must be taken away first
+volatile sig_atomic_t g_transfer_open = 0;  // a picture's transfer was left open at a pause
 char g_leave_picture[256];
 size_t g_leave_picture_len = 0;
 volatile sig_atomic_t g_resized = 0;
@@ -53,6 +55,8 @@ void restoreFromSignal() {
   g_active = 0;
   // The signal may have cut a sequence short: CAN ends it before ours begin.
   writeRaw("\x18", 1);
+  if (g_transfer_open) writeRaw(kKittyEndTransfer, std::strlen(kKittyEndTransfer));
+  g_transfer_open = 0;
   if (g_picture) writeRaw(g_leave_picture, g_leave_picture_len);
   writeRaw(kLeaveScreen, std::strlen(kLeaveScreen));
   ::tcsetattr(g_fd, TCSANOW, &g_saved);
@@ -256,6 +260,7 @@ Terminal::Terminal(int fd, const termios& saved)
 
 Terminal::~Terminal() {
   if (g_active) {
+    dropUnsent();
     awaitReplies();
     std::string out = presenter_.releaseBytes();
     out += kLeaveAlternate;
@@ -358,9 +363,38 @@ bool Terminal::pictureArrived() {
   return !picture_in_flight_;
 }
 
+void Terminal::sendPiece() {
+  size_t end = unsent_.size();
+  if (!unsent_pauses_.empty()) {
+    end = unsent_pauses_.front();
+    unsent_pauses_.erase(unsent_pauses_.begin());
+    for (size_t& at : unsent_pauses_) at -= end;
+  }
+  writeAll(std::string_view(unsent_).substr(0, end));
+  unsent_.erase(0, end);
+  g_transfer_open = unsent_.empty() ? 0 : 1;
+  writeAll(kStatusQuery);
+  picture_in_flight_ = true;
+  // A terminal that does not answer after all holds the pictures up only so
+  // long: a generous time for the bytes at 9600 baud.
+  picture_due_ = std::chrono::steady_clock::now() + std::chrono::seconds(2) +
+                 std::chrono::milliseconds(end * 1000 / kSlowestBytesPerSecond);
+}
+
+void Terminal::dropUnsent() {
+  if (unsent_.empty()) return;
+  unsent_.clear();
+  unsent_pauses_.clear();
+  writeAll(kKittyEndTransfer);
+  g_transfer_open = 0;
+}
+
 void Terminal::present(const ScreenModel& model, bool cursor_visible) {
   if (g_resumed) {
     g_resumed = 0;
+    // The stop handler ended any transfer left open.
+    unsent_.clear();
+    unsent_pauses_.clear();
     // The stop took everything of ours off the terminal (the handler wrote the
     // bytes): forget it, so the next frame is painted whole.
     presenter_.releaseBytes();
@@ -373,20 +407,24 @@ void Terminal::present(const ScreenModel& model, bool cursor_visible) {
     // While the last picture is on its way, a new one would only pile up in the
     // line: it waits, and what the model shows then goes once the line is free.
     if (!pictureArrived()) return;
-  } else if (query_ && query_->done()) {
-    settleQuery(false);
+    if (!unsent_.empty()) {
+      // The frame under way goes on, unless a key that waits may leave the picture.
+      if (!decoder_.keyWaiting()) sendPiece();
+      return;
+    }
+  } else {
+    dropUnsent();
+    if (query_ && query_->done()) settleQuery(false);
   }
   const std::string bytes = presenter_.frame(model, cursor_visible);
   g_picture = presenter_.pictureShown() ? 1 : 0;
   if (bytes.empty()) return;
-  writeAll(bytes);
   if (graphics && presenter_.caps().answered) {
-    writeAll(kStatusQuery);
-    picture_in_flight_ = true;
-    // A terminal that does not answer after all holds the pictures up only so
-    // long: a generous time for the bytes at 9600 baud.
-    picture_due_ = std::chrono::steady_clock::now() + std::chrono::seconds(2) +
-                   std::chrono::milliseconds(bytes.size() * 1000 / kSlowestBytesPerSecond);
+    unsent_ = bytes;
+    unsent_pauses_ = presenter_.pauses();
+    sendPiece();
+  } else {
+    writeAll(bytes);
   }
 }
 
@@ -497,6 +535,7 @@ void Terminal::bell() {
 }
 
 void Terminal::handOver() {
+  dropUnsent();
   awaitReplies();
   std::string out = presenter_.releaseBytes();
   out += kLeaveAlternate;
@@ -510,6 +549,8 @@ void Terminal::takeBack() {
   enter();
   presenter_.invalidate();
   picture_in_flight_ = false;
+  unsent_.clear();
+  unsent_pauses_.clear();
   g_resized = 1;  // the window may have changed meanwhile
 }
 

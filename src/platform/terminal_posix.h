@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/graphics_frame.h"
 #include "platform/key_decoder.h"
@@ -78,6 +79,11 @@ class Terminal {
   int boundedTimeout(int timeout_ms) const;
   // The answer to the status query after a picture has come (or is overdue).
   bool pictureArrived();
+  // Writes the frame under way up to its next pause, and asks for the answer
+  // that lets the rest go.
+  void sendPiece();
+  // The rest of the frame under way is not sent: its open picture transfer is ended.
+  void dropUnsent();
   // Before the terminal is given back: answers still on their way would reach
   // the next program as typed input.
   void awaitReplies();
@@ -97,6 +103,10 @@ class Terminal {
   // has answered the status query sent after the last one.
   bool picture_in_flight_ = false;
   TimePoint picture_due_{};  // when to stop waiting for an answer that does not come
+  // A frame goes in pieces where it may pause: what is left of it, and its pauses
+  // (offsets in it).
+  std::string unsent_;
+  std::vector<size_t> unsent_pauses_;
   TimePoint last_input_{};
   bool bell_armed_ = true;
 };

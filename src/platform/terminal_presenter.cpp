@@ -136,6 +136,7 @@ std::string TerminalPresenter::releaseBytes() {
 
 std::string TerminalPresenter::frame(const ScreenModel& model, bool cursor_visible) {
   std::string out;
+  pauses_.clear();
   if (tooSmall()) {
     noticeFrame(out);
   } else if (isGraphics(model.mode())) {
@@ -285,7 +286,9 @@ void TerminalPresenter::graphicsFrame(const ScreenModel& model, std::string& out
   }
   // Empty when the shown page looks as it did (a cursor move); a page flip
   // writes the other page's ready bytes.
+  const size_t start = out.size();
   out += graphics_.frame(model);
+  for (size_t at : graphics_.pauses()) pauses_.push_back(start + at);
   picture_shown_ = true;
   shown_ = Shown::Graphics;
   graphics_mode_ = model.mode();

@@ -20,6 +20,8 @@ class TerminalPresenter {
   // The bytes that bring the terminal to the model's state. With cursor_visible
   // the terminal's cursor is left showing at the program's cursor (text mode only).
   std::string frame(const ScreenModel& model, bool cursor_visible);
+  // Where the last frame's sending may pause (see GraphicsPresenter::pauses).
+  const std::vector<size_t>& pauses() const { return pauses_; }
 
   // What the terminal can show, once it has been asked. A picture is shown
   // anew; a text screen stays as it is while its window and colours do.
@@ -63,6 +65,7 @@ class TerminalPresenter {
   int attr_ = -1;  // the terminal's current colours as a cell key; -1 unknown
   bool cursor_shown_ = false;
   bool picture_shown_ = false;
+  std::vector<size_t> pauses_;
 };
 
 // The SGR sequence that sets a cell's colours: the 16 ANSI colours, or with
