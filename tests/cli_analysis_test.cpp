@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "support/command_line_run.h"
 #include "support/decoders.h"
 #include "support/temp_dir.h"
 
@@ -27,20 +28,8 @@ using nlohmann::json;
 
 constexpr double kPi = std::numbers::pi;
 
-struct Result {
-  int status = 0;
-  std::string out, err;
-};
-
-Result run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  Console console{out, err, false, {}};
-  Result r;
-  r.status = runCommandLine(args, console);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using Result = test::CliResult;
+constexpr auto& run = test::runCli;
 
 json runJson(std::vector<std::string> args) {
   args.insert(args.end(), {"--format", "json"});
@@ -246,18 +235,7 @@ TEST(CommandLineAnalysis, PowerOverARangeAndItsTextForm) {
 }
 
 // Runs in a fresh working directory: no settings file, so the default colours.
-struct Compare : ::testing::Test {
-  test::TempDir dir;
-  std::string saved;
-
-  void SetUp() override {
-    char here[4096];
-    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-    saved = here;
-    ASSERT_EQ(::chdir(dir.dir().c_str()), 0);
-  }
-  void TearDown() override { ASSERT_EQ(::chdir(saved.c_str()), 0); }
-};
+struct Compare : test::InFreshDirectory {};
 
 // The shared driver, three designs.
 const std::vector<std::string> kThree = {"plot",

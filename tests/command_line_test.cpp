@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/command_line_run.h"
 #include "support/temp_dir.h"
 
 // The command line through its entry point, with the streams captured.
@@ -18,20 +19,8 @@ namespace {
 
 using nlohmann::json;
 
-struct Result {
-  int status = 0;
-  std::string out, err;
-};
-
-Result run(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  Console console{out, err, false, {}};
-  Result r;
-  r.status = runCommandLine(args, console);
-  r.out = out.str();
-  r.err = err.str();
-  return r;
-}
+using Result = test::CliResult;
+constexpr auto& run = test::runCli;
 
 json runJson(std::vector<std::string> args) {
   args.push_back("--format");

@@ -14,6 +14,7 @@
 #include "design_test_support.h"
 #include "platform/screen_model.h"
 #include "response/graph_layout.h"
+#include "support/command_line_run.h"
 #include "support/decoders.h"
 #include "support/fake_platform.h"
 #include "support/temp_dir.h"
@@ -26,18 +27,7 @@ namespace {
 using test::Harness;
 
 // Runs in a fresh working directory: no settings file, so the default colours.
-struct Plot : ::testing::Test {
-  test::TempDir dir;
-  std::string saved;
-
-  void SetUp() override {
-    char here[4096];
-    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
-    saved = here;
-    ASSERT_EQ(::chdir(dir.dir().c_str()), 0);
-  }
-  void TearDown() override { ASSERT_EQ(::chdir(saved.c_str()), 0); }
-
+struct Plot : test::InFreshDirectory {
   int run(const std::vector<std::string>& args, std::string* err = nullptr) {
     std::ostringstream out, errors;
     Console console{out, errors, false, {}};

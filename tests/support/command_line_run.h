@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "temp_dir.h"
+
+namespace sv::test {
+
+// What one command line gave: its exit status and its two streams.
+struct CliResult {
+  int status = 0;
+  std::string out, err;
+};
+
+// Runs the command line through its entry point, the streams captured.
+inline CliResult runCli(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  Console console{out, err, false, {}};
+  CliResult r;
+  r.status = runCommandLine(args, console);
+  r.out = out.str();
+  r.err = err.str();
+  return r;
+}
+
+// A test run in a fresh working directory: no settings file, so the default colours.
+struct InFreshDirectory : ::testing::Test {
+  TempDir dir;
+  std::string saved;
+
+  void SetUp() override {
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    saved = here;
+    ASSERT_EQ(::chdir(dir.dir().c_str()), 0);
+  }
+  void TearDown() override { ASSERT_EQ(::chdir(saved.c_str()), 0); }
+};
+
+}  // namespace sv::test
