@@ -71,24 +71,7 @@ resume
 tt_wait_for_screen "menu #1 after SIGSTOP and fg" "$MENU1"
 
 # The graph of a sealed design, in braille here.
-tt_tmux send-keys 4
-tt_wait_for_text "Enter driver name" || tt_fail "no driver name prompt"
-tt_tmux send-keys WOOFER Enter
-tt_wait_for_text "Enter Qts value" || tt_fail "no Qts prompt"
-tt_tmux send-keys 0.35 Enter
-tt_wait_for_text "Enter Vas value" || tt_fail "no Vas prompt"
-tt_tmux send-keys 4 Enter
-tt_wait_for_text "Enter free air resonance" || tt_fail "no Fs prompt"
-tt_tmux send-keys 25 Enter
-tt_wait_for_text "Enter target Qtc value" || tt_fail "no Qtc prompt"
-tt_tmux send-keys 0.707 Enter
-tt_wait_for_text "Do you wish to resize the enclosure? (Y/N)" || tt_fail "no results"
-tt_tmux send-keys N
-tt_wait_for_text "Do you want a printout of this data? (Y/N)" || tt_fail "no printout question"
-tt_tmux send-keys N
-tt_wait_for_text "Do you wish to display the response curve? (Y/N)" || tt_fail "no curve question"
-tt_tmux send-keys Y
-tt_wait_for_text " 50.51 hz" || tt_fail "no graph"
+tt_show_sealed_graph
 GRAPH="$(tt_settled_screen)"
 kill -TSTP "$PID"
 expect_stopped "SIGTSTP on the graph"

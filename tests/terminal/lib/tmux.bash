@@ -279,3 +279,26 @@ tt_yellow_on_blue() {
   local row="$1" text="$2"
   [[ "$row" == $'\e[93m\e[44m'*"$text"* || "$row" == $'\e[44m'+([ ])$'\e[93m'"$text"* ]]
 }
+
+# From menu #1 to the graph of a sealed design (Qts 0.35, Vas 4, Fs 25, Qtc 0.707),
+# answering each question as it shows.
+tt_show_sealed_graph() {
+  tt_tmux send-keys 4
+  tt_wait_for_text "Enter driver name" || tt_fail "no driver name prompt"
+  tt_tmux send-keys WOOFER Enter
+  tt_wait_for_text "Enter Qts value" || tt_fail "no Qts prompt"
+  tt_tmux send-keys 0.35 Enter
+  tt_wait_for_text "Enter Vas value" || tt_fail "no Vas prompt"
+  tt_tmux send-keys 4 Enter
+  tt_wait_for_text "Enter free air resonance" || tt_fail "no Fs prompt"
+  tt_tmux send-keys 25 Enter
+  tt_wait_for_text "Enter target Qtc value" || tt_fail "no Qtc prompt"
+  tt_tmux send-keys 0.707 Enter
+  tt_wait_for_text "Do you wish to resize the enclosure? (Y/N)" || tt_fail "no results"
+  tt_tmux send-keys N
+  tt_wait_for_text "Do you want a printout of this data? (Y/N)" || tt_fail "no printout question"
+  tt_tmux send-keys N
+  tt_wait_for_text "Do you wish to display the response curve? (Y/N)" || tt_fail "no curve question"
+  tt_tmux send-keys Y
+  tt_wait_for_text " 50.51 hz" || tt_fail "no graph"
+}
