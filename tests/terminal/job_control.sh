@@ -77,13 +77,7 @@ kill -TSTP "$PID"
 expect_stopped "SIGTSTP on the graph"
 resume
 tt_wait_for_screen "the graph after fg" "$GRAPH"
-tt_tmux send-keys Space
-tt_wait_for_text "Do you wish to resize the enclosure? (Y/N)" || tt_fail "the graph did not end"
-tt_tmux send-keys N
-tt_wait_for_text "Do you want a printout of this data? (Y/N)"
-tt_tmux send-keys N
-tt_wait_for_text "Do you wish to display the response curve? (Y/N)"
-tt_tmux send-keys N
+tt_leave_sealed_graph
 tt_wait_for_screen "menu #1 after the design" "$MENU1"
 
 tt_tmux send-keys 8

@@ -39,13 +39,7 @@ GRAPH="$(tt_settled_screen)"
 type_under_notice Space
 tt_tmux resize-window -x 80 -y 25
 tt_wait_for_screen "the graph after the notice" "$GRAPH"
-tt_tmux send-keys Space
-tt_wait_for_text "Do you wish to resize the enclosure? (Y/N)" || tt_fail "the graph did not end"
-tt_tmux send-keys N
-tt_wait_for_text "Do you want a printout of this data? (Y/N)"
-tt_tmux send-keys N
-tt_wait_for_text "Do you wish to display the response curve? (Y/N)"
-tt_tmux send-keys N
+tt_leave_sealed_graph
 tt_wait_for_screen "menu #1 after the design" "$MENU1"
 
 # The reserved screen's 4-second pause runs on under the notice; the 9 typed

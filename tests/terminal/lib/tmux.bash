@@ -302,3 +302,15 @@ tt_show_sealed_graph() {
   tt_tmux send-keys Y
   tt_wait_for_text " 50.51 hz" || tt_fail "no graph"
 }
+
+# From the graph of tt_show_sealed_graph back towards menu #1: Space, then no to
+# each question of the results.
+tt_leave_sealed_graph() {
+  tt_tmux send-keys Space
+  tt_wait_for_text "Do you wish to resize the enclosure? (Y/N)" || tt_fail "the graph did not end"
+  tt_tmux send-keys N
+  tt_wait_for_text "Do you want a printout of this data? (Y/N)"
+  tt_tmux send-keys N
+  tt_wait_for_text "Do you wish to display the response curve? (Y/N)"
+  tt_tmux send-keys N
+}
