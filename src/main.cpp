@@ -1,6 +1,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ namespace {
 int runCommand(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   sv::Console console{std::cout, std::cerr, sv::standardOutputIsTerminal(), sv::showPictureInline,
-                      &std::cin};
+                      &std::cin, ::isatty(STDERR_FILENO) == 1};
   const int status = sv::runCommandLine(args, console);
   errno = 0;
   std::cout.flush();

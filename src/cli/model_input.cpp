@@ -48,43 +48,47 @@ std::string figureText(double value) {
   return buffer;
 }
 
-// The box of the design, its losses and port as given.
-model::Box boxOf(const Design& design, const ModelOptions& o) {
-  const double vb = *design.boxVolume * model::kCubicMetresPerCubicFoot;
-  const std::optional<double> qa = optional("--qa", o.qa, kLossQ);
-  const std::optional<double> ql = optional("--ql", o.ql, kLossQ);
-  if (design.designType == kSealed) {
-    if (!o.qp.empty()) throw UsageError("--qp: a sealed box has no port");
-    if (!o.port_diameter.empty() || !o.port_width.empty() || !o.port_height.empty()) {
-      throw UsageError("--port-diameter: a sealed box has no port");
-    }
-    return model::sealedBox(vb, ql.value_or(model::kLossless), qa.value_or(model::kLossless));
-  }
-  model::Box box = model::ventedBox(
-      vb, *design.tuningFrequency, ql.value_or(model::kVentedLeakageQ),
-      qa.value_or(model::kLossless), optional("--qp", o.qp, kLossQ).value_or(model::kLossless));
+// The port as given; none without its size.
+std::optional<model::PortGeometry> portOf(const ModelOptions& o) {
   const model::PortEnds ends = readEnds(o.port_ends);
   const bool round = !o.port_diameter.empty();
   const bool slot = !o.port_width.empty() || !o.port_height.empty();
   if (round && slot) throw UsageError("--port-diameter: not with --port-width and --port-height");
-  if (round || slot) {
-    model::PortGeometry port;
-    port.slot = slot;
-    if (round) {
-      port.diameter =
-          readNumber("--port-diameter", o.port_diameter, kPortSize) * model::kMetresPerInch;
-    } else {
-      port.width = required("--port-width", o.port_width, kPortSize) * model::kMetresPerInch;
-      port.height = required("--port-height", o.port_height, kPortSize) * model::kMetresPerInch;
+  if (!round && !slot) {
+    if (!o.ports.empty() || !o.port_ends.empty()) {
+      throw UsageError(
+          "--ports: the port's size is not given (--port-diameter, or --port-width "
+          "and --port-height)");
     }
-    port.count = o.ports.empty() ? 1 : readInteger("--ports", o.ports, 1, 64);
-    port.ends = ends;
-    box.port = port;
-  } else if (!o.ports.empty() || !o.port_ends.empty()) {
-    throw UsageError(
-        "--ports: the port's size is not given (--port-diameter, or --port-width "
-        "and --port-height)");
+    return std::nullopt;
   }
+  model::PortGeometry port;
+  port.slot = slot;
+  if (round) {
+    port.diameter =
+        readNumber("--port-diameter", o.port_diameter, kPortSize) * model::kMetresPerInch;
+  } else {
+    port.width = required("--port-width", o.port_width, kPortSize) * model::kMetresPerInch;
+    port.height = required("--port-height", o.port_height, kPortSize) * model::kMetresPerInch;
+  }
+  port.count = o.ports.empty() ? 1 : readInteger("--ports", o.ports, 1, 64);
+  port.ends = ends;
+  return port;
+}
+
+// The box of the design, its losses and port as given.
+model::Box boxOf(const Design& design, const ModelOptions& o) {
+  const double vb = *design.boxVolume * model::kCubicMetresPerCubicFoot;
+  const BoxExtras extras = boxExtras(o, design.designType != kSealed);
+  if (design.designType == kSealed) {
+    return model::sealedBox(vb, extras.ql.value_or(model::kLossless),
+                            extras.qa.value_or(model::kLossless));
+  }
+  model::Box box = model::ventedBox(vb, *design.tuningFrequency,
+                                    extras.ql.value_or(model::kVentedLeakageQ),
+                                    extras.qa.value_or(model::kLossless),
+                                    extras.qp.value_or(model::kLossless));
+  box.port = extras.port;
   return box;
 }
 
@@ -115,9 +119,9 @@ model::Drive driveOf(const ModelOptions& o, double re, std::string& text) {
 }
 
 // Qes and Qms from the driver's Qts and the one given.
-void splitQ(const Design& design, const ModelOptions& o, bool needs_split,
+void splitQ(const DriverRecord& driver, const ModelOptions& o, bool needs_split,
             model::DriverParameters& d) {
-  const double qts = design.driver.qts;
+  const double qts = driver.qts;
   if (!o.qes.empty() && !o.qms.empty()) {
     throw UsageError("--qes: not with --qms (the driver's Qts and one of them give the other)");
   }
@@ -137,13 +141,17 @@ void splitQ(const Design& design, const ModelOptions& o, bool needs_split,
   }
 }
 
+double portSpeedLimitOf(const ModelOptions& o) {
+  return o.port_speed.empty() ? model::kPortSpeedLimit
+                              : readNumber("--port-speed", o.port_speed, kPortSpeed);
+}
+
 ModelDesign build(const Design& design, const ModelOptions& o, model::DriverParameters d,
                   bool pistonKnown) {
   ModelDesign m;
   m.pistonKnown = pistonKnown;
   if (!pistonKnown) d.sd = model::pistonArea(0.2);  // any: nothing shown depends on it
-  m.portSpeedLimit = o.port_speed.empty() ? model::kPortSpeedLimit
-                                          : readNumber("--port-speed", o.port_speed, kPortSpeed);
+  m.portSpeedLimit = portSpeedLimitOf(o);
   const model::Drive drive = driveOf(o, d.re, m.driveText);
   if (!design.complete()) return m;
   try {
@@ -152,6 +160,32 @@ ModelDesign build(const Design& design, const ModelOptions& o, model::DriverPara
     throw UsageError(e.what());
   }
   return m;
+}
+
+// The driver's circuit figures as the options give them.
+model::DriverParameters driverOf(const DriverRecord& driver, const ModelOptions& o,
+                                 bool needs_split, bool& piston) {
+  model::DriverParameters d;
+  d.fs = driver.fs;
+  d.vas = driver.vas * model::kCubicMetresPerCubicFoot;
+  d.re = required("--re", o.re, kRe);
+  splitQ(driver, o, needs_split, d);
+  d.le = optional("--le", o.le, kLe).value_or(0) / 1000;
+  if (!o.sd.empty() && !o.diameter.empty()) {
+    throw UsageError("--sd: not with --cone-diameter");
+  }
+  piston = true;
+  if (!o.sd.empty()) {
+    d.sd = readNumber("--sd", o.sd, kSd) / 10000;
+  } else if (!o.diameter.empty()) {
+    d.sd = model::pistonArea(readNumber("--cone-diameter", o.diameter, kDiameter) *
+                             model::kMetresPerInch);
+  } else {
+    piston = false;
+  }
+  d.xmax = optional("--xmax", o.xmax, kXmax).value_or(0) / 1000;
+  d.pe = optional("--pe", o.pe, kPe).value_or(0);
+  return d;
 }
 
 }  // namespace
@@ -196,27 +230,34 @@ void addDriveOptions(CLI::App& c, ModelOptions& o, bool with_power) {
 }
 
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_split) {
-  model::DriverParameters d;
-  d.fs = design.driver.fs;
-  d.vas = design.driver.vas * model::kCubicMetresPerCubicFoot;
-  d.re = required("--re", o.re, kRe);
-  splitQ(design, o, needs_split, d);
-  d.le = optional("--le", o.le, kLe).value_or(0) / 1000;
-  if (!o.sd.empty() && !o.diameter.empty()) {
-    throw UsageError("--sd: not with --cone-diameter");
-  }
-  bool piston = true;
-  if (!o.sd.empty()) {
-    d.sd = readNumber("--sd", o.sd, kSd) / 10000;
-  } else if (!o.diameter.empty()) {
-    d.sd = model::pistonArea(readNumber("--cone-diameter", o.diameter, kDiameter) *
-                             model::kMetresPerInch);
-  } else {
-    piston = false;
-  }
-  d.xmax = optional("--xmax", o.xmax, kXmax).value_or(0) / 1000;
-  d.pe = optional("--pe", o.pe, kPe).value_or(0);
+  bool piston = false;
+  const model::DriverParameters d = driverOf(design.driver, o, needs_split, piston);
   return build(design, o, d, piston);
+}
+
+ModelDriver modelDriver(const DriverRecord& driver, const ModelOptions& o, bool needs_split) {
+  ModelDriver m;
+  m.parameters = driverOf(driver, o, needs_split, m.pistonKnown);
+  if (!m.pistonKnown) m.parameters.sd = model::pistonArea(0.2);  // as a design's
+  m.portSpeedLimit = portSpeedLimitOf(o);
+  m.drive = driveOf(o, m.parameters.re, m.driveText);
+  return m;
+}
+
+BoxExtras boxExtras(const ModelOptions& o, bool vented) {
+  BoxExtras extras;
+  extras.qa = optional("--qa", o.qa, kLossQ);
+  extras.ql = optional("--ql", o.ql, kLossQ);
+  if (!vented) {
+    if (!o.qp.empty()) throw UsageError("--qp: a sealed box has no port");
+    if (!o.port_diameter.empty() || !o.port_width.empty() || !o.port_height.empty()) {
+      throw UsageError("--port-diameter: a sealed box has no port");
+    }
+    return extras;
+  }
+  extras.qp = optional("--qp", o.qp, kLossQ);
+  extras.port = portOf(o);
+  return extras;
 }
 
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, const PowerEntriesForModel& e,

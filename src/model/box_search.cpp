@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sv::model {
 
@@ -22,7 +23,8 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
   BoxVerdict v;
   v.box = box;
   const Loudspeaker s(driver, box, drive);
-  v.power = drive.voltage * drive.voltage / s.circuit().re;
+  const double powerIn = drive.voltage * drive.voltage / s.circuit().re;
+  double gainSquared = limits.chain.empty() ? 1 : 0;
   v.minImpedance = std::numeric_limits<double>::infinity();
   // The level on the grid from the top down: the last point from which it
   // stays within 3 dB, and the first below it.
@@ -30,7 +32,13 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
   bool downward = true;
   for (int i = limits.checkPoints; i-- > 0;) {
     const double f = logPoint(limits.fromHz, limits.toHz, i, limits.checkPoints);
-    const SystemPoint p = s.at(f);
+    SystemPoint p = s.at(f);
+    if (!limits.chain.empty()) {
+      // The chain scales the coil's current by its gain.
+      const double before = std::norm(p.current);
+      applyChain(limits.chain, p);
+      gainSquared = std::max(gainSquared, std::norm(p.current) / before);
+    }
     const double level = relativeLevelDb(s, p);
     v.rippleDb = std::max(v.rippleDb, level);
     v.excursion = std::max(v.excursion, excursionPeak(p));
@@ -53,7 +61,9 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
       double lo = *below, hi = *lowestAbove;
       for (int k = 0; k < 20 && hi / lo > 1.0005; ++k) {
         const double mid = std::sqrt(lo * hi);
-        if (relativeLevelDb(s, s.at(mid)) < kDown) {
+        SystemPoint p = s.at(mid);
+        if (!limits.chain.empty()) applyChain(limits.chain, p);
+        if (relativeLevelDb(s, p) < kDown) {
           lo = mid;
         } else {
           hi = mid;
@@ -62,6 +72,7 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
       v.f3 = hi;
     }
   }
+  v.power = powerIn * gainSquared;
   bool ok = true;
   if (driver.xmax > 0 && driver.sd > 0) ok &= v.excursion <= driver.xmax;
   if (driver.pe > 0) ok &= v.power <= driver.pe;
@@ -75,16 +86,24 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
 
 std::vector<Box> gridBoxes(const SearchGrid& grid) {
   std::vector<Box> boxes;
+  auto losses = [&grid](Box& b) {
+    if (grid.ql) b.ql = *grid.ql;
+    if (grid.qa) b.qa = *grid.qa;
+    if (grid.qp) b.qp = *grid.qp;
+  };
   for (int i = 0; i < grid.volumes; ++i) {
     const double volume = logPoint(grid.minVolume, grid.maxVolume, i, grid.volumes);
     if (grid.kind == BoxKind::Vented) {
       for (int j = 0; j < grid.tunings; ++j) {
         Box b = ventedBox(volume, logPoint(grid.minTuning, grid.maxTuning, j, grid.tunings));
         b.port = grid.port;
+        losses(b);
         boxes.push_back(b);
       }
     } else {
-      boxes.push_back(sealedBox(volume));
+      Box b = sealedBox(volume);
+      losses(b);
+      boxes.push_back(b);
     }
   }
   return boxes;
