@@ -289,11 +289,13 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   if (!o.min_impedance.empty()) {
     limits.minImpedance = readNumber("--min-impedance", o.min_impedance, kImpedance);
   }
+  // The range the limits are read over, 10 to 1000 hertz unless told.
   FrequencyRange range{10, 1000, limits.checkPoints};
-  if (o.range.given()) {
-    const FrequencyRange r = readRange(o.range);
-    range.from_hz = r.from_hz;
-    range.to_hz = r.to_hz;
+  if (given(o.range.from_option)) range.from_hz = readNumber("--from", o.range.from, kRangeEnd);
+  if (given(o.range.to_option)) range.to_hz = readNumber("--to", o.range.to, kRangeEnd);
+  if (!(range.from_hz < range.to_hz)) {
+    throw UsageError("--from " + hertzText(range.from_hz) + " is not below --to " +
+                     hertzText(range.to_hz) + " hertz");
   }
   limits.fromHz = range.from_hz;
   limits.toHz = range.to_hz;
@@ -401,7 +403,13 @@ void addSearchCommand(CLI::App& app, Context& context, Run& run) {
   addModelDriverOptions(*c, o->model);
   addModelBoxOptions(*c, o->model);
   addDriveOptions(*c, o->model, true);
-  addRangeOptions(*c, o->range, false);
+  // The range the limits are read over, which is not the response table's.
+  o->range.from_option = addNumber(*c, "--from", o->range.from,
+                                   "the lowest frequency each box is read at (1 to 20000 hertz, "
+                                   "default 10)");
+  o->range.to_option = addNumber(*c, "--to", o->range.to,
+                                 "the highest frequency each box is read at (1 to 20000 hertz, "
+                                 "default 1000)");
   addFilterOption(*c, o->filters);
   addNumber(*c, "--max-volume", o->max_volume,
             "the largest box tried (0.01 to 1000000 cubic feet, or litres: 60L)");
