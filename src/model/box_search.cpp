@@ -16,6 +16,37 @@ double logPoint(double from, double to, int i, int count) {
 // Half the power below the flat level.
 const double kDown = -10 * std::log10(2.0);
 
+// A worst figure this near its limit is looked for between the grid's points.
+constexpr double kNearShare = 0.9;
+
+// The largest of a figure between the grid's points either side of `at`
+// (a golden-section search on a logarithmic axis): the coarse grid can step
+// over a peak.
+template <typename Figure>
+double peakAround(const SearchLimits& limits, int at, Figure figure) {
+  constexpr double kGolden = 0.6180339887498949;
+  double lo = std::log(logPoint(limits.fromHz, limits.toHz, at - 1, limits.checkPoints));
+  double hi = std::log(logPoint(limits.fromHz, limits.toHz, at + 1, limits.checkPoints));
+  double a = hi - kGolden * (hi - lo), b = lo + kGolden * (hi - lo);
+  double fa = figure(std::exp(a)), fb = figure(std::exp(b));
+  for (int k = 0; k < 14; ++k) {
+    if (fa < fb) {
+      lo = a;
+      a = b;
+      fa = fb;
+      b = lo + kGolden * (hi - lo);
+      fb = figure(std::exp(b));
+    } else {
+      hi = b;
+      b = a;
+      fb = fa;
+      a = hi - kGolden * (hi - lo);
+      fa = figure(std::exp(a));
+    }
+  }
+  return std::max(fa, fb);
+}
+
 }  // namespace
 
 BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
@@ -30,6 +61,7 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
   // stays within 3 dB, and the first below it.
   std::optional<double> lowestAbove, below;
   bool downward = true;
+  int rippleAt = 0, excursionAt = 0, speedAt = 0, impedanceAt = 0;
   for (int i = limits.checkPoints; i-- > 0;) {
     const double f = logPoint(limits.fromHz, limits.toHz, i, limits.checkPoints);
     SystemPoint p = s.at(f);
@@ -40,10 +72,19 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
       gainSquared = std::max(gainSquared, std::norm(p.current) / before);
     }
     const double level = relativeLevelDb(s, p);
-    v.rippleDb = std::max(v.rippleDb, level);
-    v.excursion = std::max(v.excursion, excursionPeak(p));
-    if (const auto speed = portAirSpeedPeak(s, p)) v.portSpeed = std::max(v.portSpeed, *speed);
-    v.minImpedance = std::min(v.minImpedance, impedanceOhms(p));
+    auto worse = [i](double value, double& worst, int& at) {
+      if (value > worst) {
+        worst = value;
+        at = i;
+      }
+    };
+    worse(level, v.rippleDb, rippleAt);
+    worse(excursionPeak(p), v.excursion, excursionAt);
+    if (const auto speed = portAirSpeedPeak(s, p)) worse(*speed, v.portSpeed, speedAt);
+    if (impedanceOhms(p) < v.minImpedance) {
+      v.minImpedance = impedanceOhms(p);
+      impedanceAt = i;
+    }
     if (downward) {
       if (level < kDown) {
         below = f;
@@ -71,6 +112,37 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
       }
       v.f3 = hi;
     }
+  }
+  // Where a figure is worst between two points and near its limit, its peak.
+  auto point = [&](double f) {
+    SystemPoint p = s.at(f);
+    applyChain(limits.chain, p);
+    return p;
+  };
+  auto near = [&](int at, double worst, double limit) {
+    return limit > 0 && at > 0 && at < limits.checkPoints - 1 && worst >= kNearShare * limit &&
+           worst <= limit;
+  };
+  if (near(rippleAt, v.rippleDb, limits.rippleDb)) {
+    v.rippleDb = std::max(v.rippleDb, peakAround(limits, rippleAt, [&](double f) {
+                            return relativeLevelDb(s, point(f));
+                          }));
+  }
+  if (driver.sd > 0 && near(excursionAt, v.excursion, driver.xmax)) {
+    v.excursion = std::max(v.excursion, peakAround(limits, excursionAt, [&](double f) {
+                             return excursionPeak(point(f));
+                           }));
+  }
+  if (box.port && near(speedAt, v.portSpeed, limits.portSpeed)) {
+    v.portSpeed = std::max(v.portSpeed, peakAround(limits, speedAt, [&](double f) {
+                             return *portAirSpeedPeak(s, point(f));
+                           }));
+  }
+  if (limits.minImpedance > 0 && impedanceAt > 0 && impedanceAt < limits.checkPoints - 1 &&
+      v.minImpedance >= limits.minImpedance && v.minImpedance * kNearShare <= limits.minImpedance) {
+    v.minImpedance = std::min(v.minImpedance, -peakAround(limits, impedanceAt, [&](double f) {
+                                return -impedanceOhms(point(f));
+                              }));
   }
   v.power = powerIn * gainSquared;
   bool ok = true;
