@@ -51,11 +51,15 @@ check "params plot ported power" sonavent p
 check "ported power" sonavent po
 check "sealed" sonavent power se
 check "--qtc --qts" sonavent power sealed --qt
-# Options given before the design word do not hide it.
-check "--filter --fs" sonavent plot --fs 30 sealed --f
+# Options given before the design word do not hide it; the command's own
+# options may follow the word.
+check "--filter --format --from --fs" sonavent plot --fs 30 sealed --f
 check "csv" sonavent sealed --format c
 check "excursion" sonavent plot --show ex
 check "WOOFER.DRI" sonavent sealed --driver W
 check "--tube-diameter --tuning" sonavent vent --tu
+check "--max-tuning --max-volume" sonavent search ported --max
+check "print" sonavent search ported --style p
+check "--f3-below --filter --format --from --fs" sonavent check ported --f
 
 exit $FAILED
