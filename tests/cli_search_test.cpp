@@ -58,6 +58,8 @@ TEST(CommandLineSearch, MisusesFilesAndNoBoxTellTheirStatus) {
       {with(kPorted, {"--max-volume", "60L", "--boxes", "100", "--volumes", "10"}), 2,
        "--boxes: not with --volumes"},
       {with(kPorted, {"--max-volume", "60L", "--ripple", "1dbx"}), 2, "--ripple"},
+      {with(kPorted, {"--max-volume", "60L", "--volumes", "5000", "--tunings", "5000"}), 2,
+       "more than 10000000 boxes"},
       {with(kPorted, {"--max-volume", "60L", "--from", "500", "--to", "100"}), 2,
        "--from 500 is not below --to 100"},
       {with(kPorted, {"--max-volume", "60L", "-o", "front.txt"}), 2, "-o: \"front.txt\""},

@@ -47,7 +47,7 @@ constexpr NumberRule kTuning{1.0f, 999.0f, Unit::Hertz, false};
 constexpr NumberRule kRipple{0.01f, 100.0f, Unit::None, false};  // decibels
 constexpr NumberRule kF3{1.0f, 999.0f, Unit::Hertz, false};
 constexpr NumberRule kImpedance{0.01f, 999.0f, Unit::Ohms, false};
-// A whole grid, in boxes: about a minute on one core at the most.
+// A whole grid, in boxes: a few minutes on one core at the most.
 constexpr double kMostBoxes = 10000000;
 constexpr int kMostSteps = 10000;
 // Unless told otherwise: a tenth of the largest volume, a vented box tuned
@@ -99,8 +99,10 @@ std::string figureText(double value) {
 // A whole number of boxes or steps, as the number is typed.
 long wholeNumber(const std::string& option, const std::string& text, double most) {
   const double value = readNumber(option, text, {1, static_cast<float>(most), Unit::None, false});
-  if (value != std::floor(value)) throw UsageError(option + ": a whole number (1 to " +
-                                                   figureText(most) + ")");
+  if (value != std::floor(value)) {
+    throw UsageError(option + ": a whole number (1 to " + std::to_string(static_cast<long>(most)) +
+                     ")");
+  }
   return static_cast<long>(value);
 }
 
@@ -277,6 +279,11 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
                                            : kDefaultSteps;
   }
   if (!vented) grid.tunings = 1;
+  if (static_cast<double>(grid.volumes) * grid.tunings > kMostBoxes) {
+    throw UsageError("--volumes: " + std::to_string(grid.volumes) + " volumes by " +
+                     std::to_string(grid.tunings) + " tunings is more than " +
+                     std::to_string(static_cast<long>(kMostBoxes)) + " boxes");
+  }
   grid.port = extras.port;
   grid.ql = extras.ql;
   grid.qa = extras.qa;

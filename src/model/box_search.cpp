@@ -156,8 +156,12 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
   return v;
 }
 
-std::vector<Box> gridBoxes(const SearchGrid& grid) {
-  std::vector<Box> boxes;
+namespace {
+
+// Each box of the grid in turn, volume by volume, each tuning in turn, to
+// `visit` with the place of its volume on the grid.
+template <typename Visit>
+void forEachBox(const SearchGrid& grid, Visit visit) {
   auto losses = [&grid](Box& b) {
     if (grid.ql) b.ql = *grid.ql;
     if (grid.qa) b.qa = *grid.qa;
@@ -170,14 +174,21 @@ std::vector<Box> gridBoxes(const SearchGrid& grid) {
         Box b = ventedBox(volume, logPoint(grid.minTuning, grid.maxTuning, j, grid.tunings));
         b.port = grid.port;
         losses(b);
-        boxes.push_back(b);
+        visit(b, i);
       }
     } else {
       Box b = sealedBox(volume);
       losses(b);
-      boxes.push_back(b);
+      visit(b, i);
     }
   }
+}
+
+}  // namespace
+
+std::vector<Box> gridBoxes(const SearchGrid& grid) {
+  std::vector<Box> boxes;
+  forEachBox(grid, [&boxes](const Box& b, int) { boxes.push_back(b); });
   return boxes;
 }
 
@@ -200,18 +211,24 @@ SearchResult searchBoxes(const DriverParameters& driver, const SearchGrid& grid,
                          const SearchLimits& limits, void (*progress)(double share, void* user),
                          void* user) {
   SearchResult r;
-  const std::vector<Box> boxes = gridBoxes(grid);
-  std::vector<BoxVerdict> passing;
-  for (const Box& b : boxes) {
+  const double boxes = static_cast<double>(std::max(grid.volumes, 0)) *
+                       (grid.kind == BoxKind::Vented ? std::max(grid.tunings, 0) : 1);
+  // Only the lowest F3 of each volume can be on the front: a grid of millions
+  // of boxes keeps one a volume.
+  std::vector<std::optional<BoxVerdict>> ofVolume(static_cast<size_t>(std::max(grid.volumes, 0)));
+  forEachBox(grid, [&](const Box& b, int volume) {
     BoxVerdict v = evaluateBox(driver, b, drive, limits);
     ++r.tried;
-    if (progress && r.tried % 1024 == 0) {
-      progress(static_cast<double>(r.tried) / static_cast<double>(boxes.size()), user);
-    }
-    if (!v.passes) continue;
+    if (progress && r.tried % 1024 == 0) progress(static_cast<double>(r.tried) / boxes, user);
+    if (!v.passes) return;
     ++r.passed;
     if (!r.best || *v.f3 < *r.best->f3) r.best = v;
-    passing.push_back(v);
+    std::optional<BoxVerdict>& kept = ofVolume[static_cast<size_t>(volume)];
+    if (!kept || *v.f3 < *kept->f3) kept = v;
+  });
+  std::vector<BoxVerdict> passing;
+  for (std::optional<BoxVerdict>& v : ofVolume) {
+    if (v) passing.push_back(std::move(*v));
   }
   r.front = paretoFront(std::move(passing));
   return r;
