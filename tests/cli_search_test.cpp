@@ -19,10 +19,10 @@ std::vector<std::string> with(std::vector<std::string> head, const std::vector<s
   return head;
 }
 
-const std::vector<std::string> kSealed = {"search", "sealed", "--fs", "30",  "--qts",
+const std::vector<std::string> kSealed = {"search", "sealed", "--fs", "30",   "--qts",
                                           ".35",    "--vas",  "70L",  "--re", "6",
                                           "--qes",  ".4",     "--sd", "200"};
-const std::vector<std::string> kPorted = {"search", "ported", "--fs", "30",  "--qts",
+const std::vector<std::string> kPorted = {"search", "ported", "--fs", "30",   "--qts",
                                           ".35",    "--vas",  "70L",  "--re", "6",
                                           "--qes",  ".4",     "--sd", "200"};
 
@@ -69,8 +69,8 @@ TEST(CommandLineSearch, MisusesFilesAndNoBoxTellTheirStatus) {
        1,
        "NONE.DRI"},
       // No box of up to 60 litres reaches 10 Hz.
-      {with(kPorted, {"--max-volume", "60L", "--f3-below", "10", "--volumes", "5", "--tunings",
-                      "5"}),
+      {with(kPorted,
+            {"--max-volume", "60L", "--f3-below", "10", "--volumes", "5", "--tunings", "5"}),
        3, ""},
   };
   for (const Case& c : cases) {
@@ -108,9 +108,9 @@ TEST(CommandLineSearch, TheFilterChainIsInFrontOfEveryBox) {
   const double ratio = std::sqrt(1 + 70.0 / 40.0);
   const std::string transform = "linkwitz:f0=" + std::to_string(30 * ratio) +
                                 ",q0=" + std::to_string(0.35 * ratio) + ",fp=20,qp=0.5";
-  const nlohmann::json j = test::runCliJson(with(
-      kSealed, {"--min-volume", "40L", "--max-volume", "40L", "--volumes", "1", "--filter",
-                transform, "--voltage", "2"}));
+  const nlohmann::json j =
+      test::runCliJson(with(kSealed, {"--min-volume", "40L", "--max-volume", "40L", "--volumes",
+                                      "1", "--filter", transform, "--voltage", "2"}));
   const double f3 = 20 * sealedCorner(0.5);
   EXPECT_NEAR(j["best_f3_hz"].get<double>(), f3, f3 * 0.001) << j.dump();
   // The transform's bass boost is at the terminals: the power follows it.
@@ -121,12 +121,11 @@ TEST(CommandLineSearch, TheFilterChainIsInFrontOfEveryBox) {
 // of the front passes the search's; no box of the front is beaten by a
 // smaller one.
 TEST(CommandLineSearch, TheBestBoxPassesCheckWithTheSameLimits) {
-  const std::vector<std::string> limits = {"--xmax", "5",    "--pe",    "100",
+  const std::vector<std::string> limits = {"--xmax",          "5", "--pe",    "100",
                                            "--port-diameter", "3", "--power", "20",
                                            "--min-impedance", "5"};
-  const nlohmann::json j = test::runCliJson(with(with(kPorted, limits), {"--max-volume", "60L",
-                                                                        "--volumes", "30",
-                                                                        "--tunings", "30"}));
+  const nlohmann::json j = test::runCliJson(
+      with(with(kPorted, limits), {"--max-volume", "60L", "--volumes", "30", "--tunings", "30"}));
   ASSERT_FALSE(j["best_f3_hz"].is_null()) << j.dump();
   EXPECT_LE(j["best_excursion_peak_mm"].get<double>(), 5);
   EXPECT_LE(j["best_port_speed_ms"].get<double>(), 17);
@@ -135,9 +134,9 @@ TEST(CommandLineSearch, TheBestBoxPassesCheckWithTheSameLimits) {
     EXPECT_GT(front[i]["volume_l"].get<double>(), front[i - 1]["volume_l"].get<double>());
     EXPECT_LT(front[i]["f3_hz"].get<double>(), front[i - 1]["f3_hz"].get<double>());
   }
-  std::vector<std::string> check = {"check",    "ported", "--fs",  "30",  "--qts", ".35",
-                                    "--vas",    "70L",    "--re",  "6",   "--qes", ".4",
-                                    "--sd",     "200",    "--volume"};
+  std::vector<std::string> check = {"check", "ported", "--fs", "30",   "--qts",
+                                    ".35",   "--vas",  "70L",  "--re", "6",
+                                    "--qes", ".4",     "--sd", "200",  "--volume"};
   check.push_back(std::to_string(j["best_volume_ft3"].get<double>()));
   check.push_back("--tuning");
   check.push_back(std::to_string(j["best_tuning_hz"].get<double>()));
@@ -163,7 +162,7 @@ TEST_F(SearchPicture, TheFrontIsDrawnAsF3AgainstVolume) {
         c.extra));
     EXPECT_EQ(r.status, 0) << r.err;
     // The table is written all the same.
-    EXPECT_NE(r.out.find("Volume against F3"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("The front of volume against F3"), std::string::npos) << r.out;
     std::ifstream in(c.file, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     EXPECT_TRUE(bytes.starts_with(c.starts)) << c.file;

@@ -7,8 +7,8 @@
 
 #include "cli/design_input.h"
 #include "cli/output.h"
-#include "cli/values.h"
 #include "cli/steps.h"
+#include "cli/values.h"
 #include "power/power_steps.h"
 #include "response/response_analysis.h"
 #include "response/response_steps.h"

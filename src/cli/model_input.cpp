@@ -84,10 +84,9 @@ model::Box boxOf(const Design& design, const ModelOptions& o) {
     return model::sealedBox(vb, extras.ql.value_or(model::kLossless),
                             extras.qa.value_or(model::kLossless));
   }
-  model::Box box = model::ventedBox(vb, *design.tuningFrequency,
-                                    extras.ql.value_or(model::kVentedLeakageQ),
-                                    extras.qa.value_or(model::kLossless),
-                                    extras.qp.value_or(model::kLossless));
+  model::Box box =
+      model::ventedBox(vb, *design.tuningFrequency, extras.ql.value_or(model::kVentedLeakageQ),
+                       extras.qa.value_or(model::kLossless), extras.qp.value_or(model::kLossless));
   box.port = extras.port;
   return box;
 }

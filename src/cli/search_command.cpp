@@ -80,8 +80,8 @@ class ProgressBar {
     constexpr int kWidth = 40;
     const int filled = percent * kWidth / 100;
     console_.err << "\rsearching [" << std::string(static_cast<size_t>(filled), '#')
-                 << std::string(static_cast<size_t>(kWidth - filled), '.') << "] " << percent
-                 << "%" << std::flush;
+                 << std::string(static_cast<size_t>(kWidth - filled), '.') << "] " << percent << "%"
+                 << std::flush;
   }
 
   Console& console_;
@@ -138,9 +138,8 @@ std::vector<Figure> boxRow(const model::BoxVerdict& v) {
 }
 
 const std::vector<std::string> kColumns = {
-    "volume_ft3", "volume_l",       "tuning_hz", "f3_hz",
-    "excursion_peak_mm", "power_w", "port_speed_ms", "ripple_db",
-    "min_impedance_ohm"};
+    "volume_ft3",    "volume_l",  "tuning_hz",        "f3_hz", "excursion_peak_mm", "power_w",
+    "port_speed_ms", "ripple_db", "min_impedance_ohm"};
 
 // The text form's columns of the figures a kind of box has.
 struct Column {
@@ -149,7 +148,8 @@ struct Column {
 };
 std::vector<Column> textColumns(bool vented, bool port, bool metric) {
   std::vector<Column> columns;
-  columns.push_back(metric ? Column{1, {"Volume l", "####.#"}} : Column{0, {"Volume ft3", "##.###"}});
+  columns.push_back(metric ? Column{1, {"Volume l", "####.#"}}
+                           : Column{0, {"Volume ft3", "##.###"}});
   if (vented) columns.push_back({2, {"Tuning Hz", "###.#"}});
   columns.push_back({3, {"F3 Hz", "###.#"}});
   columns.push_back({4, {"Excursion mm", "###.##"}});
@@ -163,11 +163,14 @@ std::vector<Column> textColumns(bool vented, bool port, bool metric) {
 void addBoxes(std::vector<std::string>& text, const std::vector<Column>& columns,
               const std::vector<model::BoxVerdict>& boxes) {
   std::vector<TextColumn> heads;
+  heads.reserve(columns.size());
   for (const Column& c : columns) heads.push_back(c.text);
   std::vector<std::vector<Figure>> rows;
+  rows.reserve(boxes.size());
   for (const model::BoxVerdict& v : boxes) {
     const std::vector<Figure> all = boxRow(v);
     std::vector<Figure> row;
+    row.reserve(columns.size());
     for (const Column& c : columns) row.push_back(all[c.at]);
     rows.push_back(row);
   }
@@ -184,7 +187,7 @@ std::string pictureFormat(const std::string& file) {
 
 // The front as a curve of F3 against volume, on the comparison graph.
 void writeFront(Context& context, const SearchOptions& o, const model::SearchResult& r,
-                const std::string& label) {
+                const std::string& label, const std::string& title) {
   ComparisonGraph graph;
   ComparisonCurve curve;
   curve.label = label;
@@ -200,7 +203,7 @@ void writeFront(Context& context, const SearchOptions& o, const model::SearchRes
   const std::string format = pictureFormat(o.file);
   Files& files = context.machine.platform().files;
   if (o.style == "print") {
-    graph.title = label;
+    graph.title = title;
     PrintStyle style;
     style.format = format == "png"   ? PictureFormat::Png
                    : format == "pdf" ? PictureFormat::Pdf
@@ -259,8 +262,10 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   if (!vented && (!o.min_tuning.empty() || !o.max_tuning.empty() || given(o.tunings_option))) {
     throw UsageError("--tuning: a sealed box has no tuning");
   }
-  grid.minTuning = o.min_tuning.empty() ? driver.fs / 2 : readNumber("--min-tuning", o.min_tuning, kTuning);
-  grid.maxTuning = o.max_tuning.empty() ? driver.fs * 2 : readNumber("--max-tuning", o.max_tuning, kTuning);
+  grid.minTuning =
+      o.min_tuning.empty() ? driver.fs / 2 : readNumber("--min-tuning", o.min_tuning, kTuning);
+  grid.maxTuning =
+      o.max_tuning.empty() ? driver.fs * 2 : readNumber("--max-tuning", o.max_tuning, kTuning);
   if (grid.minTuning > grid.maxTuning) throw UsageError("--min-tuning: above --max-tuning");
   if (given(o.boxes_option)) {
     if (given(o.volumes_option) || given(o.tunings_option)) {
@@ -268,15 +273,17 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
     }
     const long boxes = wholeNumber("--boxes", o.boxes, kMostBoxes);
     // A vented grid as many volumes as tunings.
-    const long side = vented ? std::max(1L, std::lround(std::sqrt(static_cast<double>(boxes))))
-                             : boxes;
-    grid.volumes = static_cast<int>(std::min<long>(vented ? side : boxes, kMostBoxes));
+    const long side =
+        vented ? std::max(1L, std::lround(std::sqrt(static_cast<double>(boxes)))) : boxes;
+    grid.volumes = static_cast<int>(side);
     grid.tunings = static_cast<int>(side);
   } else {
-    grid.volumes = given(o.volumes_option) ? static_cast<int>(wholeNumber("--volumes", o.volumes, kMostSteps))
-                                           : kDefaultSteps;
-    grid.tunings = given(o.tunings_option) ? static_cast<int>(wholeNumber("--tunings", o.tunings, kMostSteps))
-                                           : kDefaultSteps;
+    grid.volumes = given(o.volumes_option)
+                       ? static_cast<int>(wholeNumber("--volumes", o.volumes, kMostSteps))
+                       : kDefaultSteps;
+    grid.tunings = given(o.tunings_option)
+                       ? static_cast<int>(wholeNumber("--tunings", o.tunings, kMostSteps))
+                       : kDefaultSteps;
   }
   if (!vented) grid.tunings = 1;
   if (static_cast<double>(grid.volumes) * grid.tunings > kMostBoxes) {
@@ -338,21 +345,21 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   std::vector<std::string>& text = out.text;
   if (!name.empty()) text.push_back("Driver name           = " + name);
   auto volumeText = [&](double ft3) {
-    return metric ? figureText(litres(ft3)) + " liters"
-                  : figureText(ft3) + " cubic feet";
+    return metric ? figureText(litres(ft3)) + " liters" : figureText(ft3) + " cubic feet";
   };
   std::string searched = std::string(vented ? "ported" : "sealed") + ", " + volumeText(minFt3) +
                          " to " + volumeText(maxFt3);
   if (vented) {
-    searched += ", tuned " + figureText(grid.minTuning) + " to " + figureText(grid.maxTuning) +
-                " hertz";
+    searched +=
+        ", tuned " + figureText(grid.minTuning) + " to " + figureText(grid.maxTuning) + " hertz";
   }
   text.push_back("Boxes                 = " + searched);
   text.push_back("Drive                 = " + m.driveText);
   describeFilters(o.filters, out);
   // The limits that apply, as the search holds each box to them.
   std::vector<std::string> held;
-  if (m.parameters.xmax > 0) held.push_back("excursion " + figureText(m.parameters.xmax * 1000) + " mm");
+  if (m.parameters.xmax > 0)
+    held.push_back("excursion " + figureText(m.parameters.xmax * 1000) + " mm");
   if (m.parameters.pe > 0) held.push_back("power " + figureText(m.parameters.pe) + " W");
   if (grid.port) held.push_back("port speed " + figureText(limits.portSpeed) + " m/s");
   if (limits.rippleDb > 0) held.push_back("ripple " + figureText(limits.rippleDb) + " dB");
@@ -385,13 +392,14 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
     text.push_back("The best by F3:");
     addBoxes(text, columns, {*r.best});
     text.emplace_back();
-    text.push_back("Volume against F3 (each box the lowest F3 of its volume and below):");
+    text.push_back("The front of volume against F3 (no smaller box goes lower):");
     addBoxes(text, columns, r.front);
   }
 
   if (!o.file.empty() && r.best) {
-    const std::string label = (name.empty() ? "" : name + ": ") + "the lowest F3 up to each volume (" + searched + ")";
-    writeFront(context, o, r, label);
+    const std::string named = name.empty() ? "" : name + ": ";
+    writeFront(context, o, r, named + "the lowest F3 of the boxes that pass, up to each volume",
+               named + searched);
   }
   const int status = finish(context, "search", out, o.output, Steps{});
   return status != 0 ? status : r.best ? 0 : 3;
@@ -457,12 +465,10 @@ void addSearchCommand(CLI::App& app, Context& context, Run& run) {
     word->fallthrough();
     word->footer(commandOptionsFooter(*c));
   }
-  o->sealed->callback([&run, &context, o] {
-    run = [&context, o] { return runSearch(context, *o, false); };
-  });
-  o->ported->callback([&run, &context, o] {
-    run = [&context, o] { return runSearch(context, *o, true); };
-  });
+  o->sealed->callback(
+      [&run, &context, o] { run = [&context, o] { return runSearch(context, *o, false); }; });
+  o->ported->callback(
+      [&run, &context, o] { run = [&context, o] { return runSearch(context, *o, true); }; });
 }
 
 }  // namespace sv::cli

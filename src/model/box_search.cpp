@@ -227,8 +227,8 @@ SearchResult searchBoxes(const DriverParameters& driver, const SearchGrid& grid,
     if (!kept || *v.f3 < *kept->f3) kept = v;
   });
   std::vector<BoxVerdict> passing;
-  for (std::optional<BoxVerdict>& v : ofVolume) {
-    if (v) passing.push_back(std::move(*v));
+  for (const std::optional<BoxVerdict>& v : ofVolume) {
+    if (v) passing.push_back(*v);
   }
   r.front = paretoFront(std::move(passing));
   return r;

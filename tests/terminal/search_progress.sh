@@ -18,7 +18,7 @@ tt_wait_for_prompt || tt_fail "no prompt after the search"
 SCREEN="$(tt_screen)"
 grep -qF "searching" <<<"$SCREEN" && tt_fail "the progress bar is still there"
 grep -qx "exit status 0" <<<"$SCREEN" || tt_fail "the status shares its line with something"
-grep -qF "Volume against F3" "$TT_DIR/out.txt" || tt_fail "no front in the result"
+grep -qF "The front of volume against F3" "$TT_DIR/out.txt" || tt_fail "no front in the result"
 
 # Standard error to a file: not a byte on it, and the same result.
 tt_tmux send-keys "clear; '$BINARY' $ARGS > out2.txt 2> err.txt; echo \"second status \$?\"" Enter
