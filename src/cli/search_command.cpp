@@ -1,6 +1,9 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
@@ -55,8 +58,18 @@ constexpr int kMostSteps = 10000;
 constexpr double kSmallestShare = 0.1;
 constexpr int kDefaultSteps = 100;
 
-// A progress bar on standard error, where that is a terminal, once the search
-// has taken a second; the line is cleared again at the end.
+// Interrupted while the bar shows: its line is cleared before the signal ends
+// the program, so that the shell's prompt comes back on a clean line.
+extern "C" void clearBarAndStop(int signal) {
+  static const char kClear[] = "\r\x1b[K";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kClear, sizeof kClear - 1);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// A progress bar on standard error, where that is a terminal (the process's
+// own), once the search has taken a second; the line is cleared again at the
+// end, or when the search is interrupted.
 class ProgressBar {
  public:
   explicit ProgressBar(Console& console)
@@ -64,7 +77,10 @@ class ProgressBar {
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
   ~ProgressBar() {
-    if (shown_) console_.err << "\r\x1b[K" << std::flush;
+    if (!shown_) return;
+    console_.err << "\r\x1b[K" << std::flush;
+    std::signal(SIGINT, interrupt_);
+    std::signal(SIGTERM, terminate_);
   }
 
   static void hear(double share, void* self) { static_cast<ProgressBar*>(self)->show(share); }
@@ -75,6 +91,13 @@ class ProgressBar {
     if (!shown_ && std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
     const int percent = std::clamp(static_cast<int>(share * 100), 0, 100);
     if (shown_ && percent == percent_) return;
+    if (!shown_) {
+      // A signal the shell has the program ignore (a job in the background) stays ignored.
+      interrupt_ = std::signal(SIGINT, clearBarAndStop);
+      if (interrupt_ == SIG_IGN) std::signal(SIGINT, SIG_IGN);
+      terminate_ = std::signal(SIGTERM, clearBarAndStop);
+      if (terminate_ == SIG_IGN) std::signal(SIGTERM, SIG_IGN);
+    }
     shown_ = true;
     percent_ = percent;
     constexpr int kWidth = 40;
@@ -88,6 +111,8 @@ class ProgressBar {
   std::chrono::steady_clock::time_point start_;
   bool shown_ = false;
   int percent_ = -1;
+  void (*interrupt_)(int) = SIG_DFL;
+  void (*terminate_)(int) = SIG_DFL;
 };
 
 std::string figureText(double value) {

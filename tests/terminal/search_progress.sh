@@ -26,5 +26,14 @@ tt_wait_for_text "second status 0" 120 || tt_fail "the second search did not end
 [[ -s "$TT_DIR/err.txt" ]] && tt_fail "standard error got: $(cat -v "$TT_DIR/err.txt" | head -c 200)"
 cmp -s "$TT_DIR/out.txt" "$TT_DIR/out2.txt" || tt_fail "the result differs without the bar"
 
+# Interrupted while the bar shows: the line is cleared all the same.
+# (The shell drops the rest of the line then: no status to wait for.)
+tt_tmux send-keys "clear; '$BINARY' $ARGS > out3.txt" Enter
+tt_wait_for_text "searching [" 30 || tt_fail "no progress bar before the interrupt"
+tt_tmux send-keys C-c
+tt_wait_for_prompt 30 || tt_fail "no prompt after the interrupt"
+[[ -z "$(tt_program_pid)" ]] || tt_fail "the search goes on after the interrupt"
+tt_screen | grep -qF "searching" && tt_fail "the progress bar is left after the interrupt"
+
 ((TT_FAILED)) && tt_show_screen
 tt_finish
