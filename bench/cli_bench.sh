@@ -53,11 +53,12 @@ print(f"one design as JSON:                        {one * 1e3:8.3f} ms  "
 print(f"10,000-point response, phase, group delay: {table * 1e3:8.3f} ms  "
       f"{table / 10000 * 1e6:5.2f} us a point (goal 1.5)")
 
-# A ported grid of 100,000 boxes held to excursion, power, port speed and ripple.
+# A ported grid of 100,000 boxes behind a subsonic filter, held to excursion,
+# power, port speed and ripple (about one in eight passes).
 search = [sonavent, "search", "ported", "--fs", "30", "--qts", "0.4", "--vas", "3", "--re", "6",
           "--qes", ".45", "--sd", "220", "--xmax", "6", "--pe", "100", "--port-diameter", "4",
-          "--power", "20", "--max-volume", "60L", "--ripple", "1", "--boxes", "100000",
-          "--format", "json"]
+          "--power", "20", "--max-volume", "150L", "--ripple", "1", "--filter",
+          "highpass:butterworth:4:20", "--boxes", "100000", "--format", "json"]
 searched = min(once(search) for _ in range(3))
 print(f"100,000 boxes searched:                    {searched * 1e3:8.1f} ms  "
       f"{100000 / searched / 1000:5.1f}k boxes a second (goal: a few seconds)")
