@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "cli/analysis.h"
 #include "cli/design_options.h"
@@ -284,8 +285,12 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   if (minFt3 > maxFt3) throw UsageError("--min-volume: above --max-volume");
   grid.minVolume = minFt3 * model::kCubicMetresPerCubicFoot;
   grid.maxVolume = maxFt3 * model::kCubicMetresPerCubicFoot;
-  if (!vented && (!o.min_tuning.empty() || !o.max_tuning.empty() || given(o.tunings_option))) {
-    throw UsageError("--tuning: a sealed box has no tuning");
+  if (!vented) {
+    for (const auto& [name, isGiven] : {std::pair{"--min-tuning", !o.min_tuning.empty()},
+                                        std::pair{"--max-tuning", !o.max_tuning.empty()},
+                                        std::pair{"--tunings", given(o.tunings_option)}}) {
+      if (isGiven) throw UsageError(std::string(name) + ": a sealed box has no tuning");
+    }
   }
   grid.minTuning =
       o.min_tuning.empty() ? driver.fs / 2 : readNumber("--min-tuning", o.min_tuning, kTuning);
