@@ -25,24 +25,25 @@ std::optional<double> number(std::string_view field) {
   return value;
 }
 
-// The fields between runs of blanks, each run holding at most one comma; a
-// comma alone parts fields too. A second comma in a run leaves an empty field.
+// The fields between separators: a run of blanks, or a comma with blanks
+// about it. Two commas in a row leave an empty field; one at the end, none.
 std::vector<std::string_view> fields(std::string_view line) {
   std::vector<std::string_view> out;
   size_t i = 0;
-  while (i < line.size() && blank(line[i])) ++i;
+  const auto skipBlanks = [&] {
+    while (i < line.size() && blank(line[i])) ++i;
+  };
+  skipBlanks();
   while (i < line.size()) {
     size_t end = i;
     while (end < line.size() && !blank(line[end]) && line[end] != ',') ++end;
     out.push_back(line.substr(i, end - i));
     i = end;
-    bool comma = false;
-    while (i < line.size() && (blank(line[i]) || (line[i] == ',' && !comma))) {
-      comma |= line[i] == ',';
+    skipBlanks();
+    if (i < line.size() && line[i] == ',') {
       ++i;
+      skipBlanks();
     }
-    if (comma && i == line.size()) break;  // a comma at the end of the line
-    if (i < line.size() && line[i] == ',') out.emplace_back();
   }
   return out;
 }
