@@ -2,14 +2,13 @@
 
 #include <cmath>
 #include <complex>
-#include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "model/air.h"
 #include "model/impedance_fit.h"
 #include "model/loudspeaker.h"
+#include "support/measured_impedance.h"
 
 // Driver parameters fitted back from impedance curves that the physical model
 // draws (with 1% noise of a fixed seed), and Vas from the two second curves.
@@ -17,49 +16,7 @@
 namespace sv::model {
 namespace {
 
-// A 6.5 inch woofer.
-DriverParameters woofer() {
-  DriverParameters d;
-  d.fs = 32;
-  d.qms = 4.5;
-  d.qes = 0.38;
-  d.vas = 0.060;
-  d.re = 5.6;
-  d.le = 0.9e-3;
-  d.sd = pistonArea(0.165);
-  return d;
-}
-
-std::vector<double> logSpaced(double from, double to, int n) {
-  std::vector<double> f;
-  for (int i = 0; i < n; ++i) f.push_back(from * std::pow(to / from, i / (n - 1.0)));
-  return f;
-}
-
-// Gaussian numbers from a generator of fixed seed, by Box and Muller, so that
-// every library gives the same curve.
-struct Noise {
-  std::mt19937 bits{20261224};
-  double uniform() { return (static_cast<double>(bits()) + 0.5) / 4294967296.0; }
-  double gaussian() {
-    return std::sqrt(-2 * std::log(uniform())) * std::cos(2 * kPi * uniform());
-  }
-};
-
-// The speaker's impedance at 500 points from 5 hertz to 2 kilohertz, the
-// magnitude and the phase each 1% off at random (the phase by 0.01 radian).
-ImpedanceCurve measured(const Loudspeaker& speaker, bool phase, Noise& noise) {
-  ImpedanceCurve c;
-  c.has_phase = phase;
-  for (const SystemPoint& p : speaker.solve(logSpaced(5, 2000, 500))) {
-    ImpedanceSample s;
-    s.frequency_hz = p.frequency;
-    s.ohms = impedanceOhms(p) * (1 + 0.01 * noise.gaussian());
-    s.phase_deg = phase ? impedancePhaseDeg(p) + 0.01 * noise.gaussian() * 180 / kPi : 0;
-    c.samples.push_back(s);
-  }
-  return c;
-}
+using test::fittedWoofer, test::logSpacedHz, test::measuredImpedance, test::Noise;
 
 double relativeError(double got, double want) {
   return std::fabs(got / want - 1);
@@ -69,9 +26,9 @@ TEST(ImpedanceFit, FitsBackTheParametersThatDrewTheCurve) {
   for (const bool phase : {true, false}) {
     SCOPED_TRACE(phase ? "with phase" : "magnitude only");
     Noise noise;
-    const DriverParameters d = woofer();
+    const DriverParameters d = fittedWoofer();
     const ImpedanceFit fit =
-        fitImpedance(measured(Loudspeaker(d, freeAir()), phase, noise), 1, 1e5, CoilModel::Plain);
+        fitImpedance(measuredImpedance(Loudspeaker(d, freeAir()), phase, noise), 1, 1e5, CoilModel::Plain);
     EXPECT_LT(relativeError(fit.value[kFitRe], d.re), 0.005);
     EXPECT_LT(relativeError(fit.value[kFitFs], d.fs), 0.005);
     EXPECT_LT(relativeError(fit.value[kFitQms], d.qms), 0.005);
@@ -95,9 +52,9 @@ TEST(ImpedanceFit, FitsBackTheParametersThatDrewTheCurve) {
 // still come back.
 TEST(ImpedanceFit, FitsWithinTheBandAlone) {
   Noise noise;
-  const DriverParameters d = woofer();
+  const DriverParameters d = fittedWoofer();
   const ImpedanceFit fit =
-      fitImpedance(measured(Loudspeaker(d, freeAir()), true, noise), 10, 500, CoilModel::Plain);
+      fitImpedance(measuredImpedance(Loudspeaker(d, freeAir()), true, noise), 10, 500, CoilModel::Plain);
   EXPECT_LT(fit.points, 400);
   EXPECT_GT(fit.points, 300);
   EXPECT_LT(relativeError(fit.value[kFitFs], d.fs), 0.005);
@@ -110,7 +67,7 @@ TEST(ImpedanceFit, LossyCoilInItsClosedForm) {
   const double re = 6.2, fs = 45, qms = 3.1, qes = 0.52, le = 1.6e-3, r2 = 14;
   ImpedanceCurve c;
   c.has_phase = true;
-  for (double f : logSpaced(10, 10000, 300)) {
+  for (double f : logSpacedHz(10, 10000, 300)) {
     const std::complex<double> jwl(0, 2 * kPi * f * le);
     const std::complex<double> z = re + jwl * r2 / (jwl + r2) +
                                    re * qms / qes / std::complex<double>(1, qms * (f / fs - fs / f));
@@ -126,19 +83,19 @@ TEST(ImpedanceFit, LossyCoilInItsClosedForm) {
 }
 
 TEST(ImpedanceFit, VasFromAnAddedMassAndFromATestBoxAgree) {
-  const DriverParameters d = woofer();
+  const DriverParameters d = fittedWoofer();
   Noise noise;
   const ImpedanceFit free_air =
-      fitImpedance(measured(Loudspeaker(d, freeAir()), true, noise), 1, 1e5, CoilModel::Plain);
+      fitImpedance(measuredImpedance(Loudspeaker(d, freeAir()), true, noise), 1, 1e5, CoilModel::Plain);
   // The same cone 20 grams heavier.
   const double added_kg = 0.020;
   DriverCircuit heavier = circuitOf(d);
   heavier.mms += added_kg;
   const ImpedanceFit with_mass = fitImpedance(
-      measured(Loudspeaker(parametersOf(heavier), freeAir()), true, noise), 1, 1e5,
+      measuredImpedance(Loudspeaker(parametersOf(heavier), freeAir()), true, noise), 1, 1e5,
       CoilModel::Plain);
   const double vb = 0.030;
-  const ImpedanceFit in_box = fitImpedance(measured(Loudspeaker(d, sealedBox(vb)), true, noise), 1,
+  const ImpedanceFit in_box = fitImpedance(measuredImpedance(Loudspeaker(d, sealedBox(vb)), true, noise), 1,
                                            1e5, CoilModel::Plain);
   const VasEstimate by_mass = vasFromAddedMass(free_air, with_mass, added_kg, d.sd);
   const VasEstimate by_box = vasFromTestBox(free_air, in_box, vb);
@@ -152,7 +109,7 @@ TEST(ImpedanceFit, VasFromAnAddedMassAndFromATestBoxAgree) {
 
 TEST(ImpedanceFit, RefusesWhatItCannotFit) {
   ImpedanceCurve flat;
-  for (double f : logSpaced(10, 1000, 50)) flat.samples.push_back({f, 8, 0});
+  for (double f : logSpacedHz(10, 1000, 50)) flat.samples.push_back({f, 8, 0});
   const struct {
     const char* what;
     ImpedanceCurve curve;

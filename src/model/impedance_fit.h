@@ -4,6 +4,7 @@
 #include <complex>
 #include <vector>
 
+#include "model/driver.h"
 #include "model/impedance_curve.h"
 
 // A driver's small-signal parameters fitted to its measured impedance in free
