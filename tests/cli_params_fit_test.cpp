@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <fstream>
+#include <regex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -12,7 +14,7 @@
 
 // params --zma: the parameters fitted to measured curves on the command line,
 // Vas from the second curve by either method, the ZMA files the program
-// writes read back, and the files and options refused.
+// writes read back, and the files and options refused; plot --measured.
 
 namespace sv {
 namespace {
@@ -127,6 +129,105 @@ TEST_F(ParamsFit, RefusesWithTheFileAndLineOrTheOption) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find(c.message), std::string::npos);
     EXPECT_TRUE(r.out.empty());
+  }
+}
+
+// A driver's impedance in closed form, Re + j w Le + Res / (1 + j Qms (f/Fs - Fs/f)),
+// with Re 6, Fs 40, Qms 5, Qes 0.5, Le 1 mH, at 1000 points from 10 to 1000 hertz.
+std::string closedFormZma() {
+  std::string text;
+  char line[96];
+  for (double f : test::logSpacedHz(10, 1000, 1000)) {
+    const std::complex<double> z = std::complex<double>(6, 2 * model::kPi * f * 1e-3) +
+                                   6 * 5 / 0.5 / std::complex<double>(1, 5 * (f / 40 - 40 / f));
+    std::snprintf(line, sizeof line, "%.9g %.9g %.9g\n", f, std::abs(z),
+                  std::arg(z) * 180 / model::kPi);
+    text += line;
+  }
+  return text;
+}
+
+struct Polyline {
+  std::string stroke;
+  std::vector<double> y;
+};
+
+std::vector<Polyline> polylines(const std::string& svg) {
+  std::vector<Polyline> out;
+  const std::regex element(R"re(<polyline[^>]*points="([^"]*)"[^>]*stroke="([^"]*)")re");
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), element); m != std::sregex_iterator();
+       ++m) {
+    Polyline p{(*m)[2], {}};
+    std::istringstream points((*m)[1].str());
+    double x = 0, y = 0;
+    char comma = 0;
+    while (points >> x >> comma >> y) p.y.push_back(y);
+    out.push_back(p);
+  }
+  return out;
+}
+
+std::vector<std::string> texts(const std::string& svg) {
+  std::vector<std::string> out;
+  const std::regex element(R"re(<text[^>]*>([^<]*)</text>)re");
+  for (auto m = std::sregex_iterator(svg.begin(), svg.end(), element); m != std::sregex_iterator();
+       ++m) {
+    out.push_back((*m)[1]);
+  }
+  return out;
+}
+
+bool has(const std::vector<std::string>& all, const std::string& text) {
+  return std::find(all.begin(), all.end(), text) != all.end();
+}
+
+// Alone, the measurement is drawn with the curve fitted to it, which covers
+// it; beside a design, it is drawn where it was measured and nowhere else.
+TEST_F(ParamsFit, PlotShowsTheMeasurementWithItsFitOrBesideADesign) {
+  write("driver.zma", closedFormZma());
+  ASSERT_EQ(runCli({"plot", "--show", "impedance", "--measured", "driver.zma", "-o", "fit.svg"})
+                .status,
+            0);
+  const std::string fit = dir.read("fit.svg");
+  const std::vector<Polyline> curves = polylines(fit);
+  ASSERT_EQ(curves.size(), 2u);
+  ASSERT_EQ(curves[0].y.size(), 537u);
+  ASSERT_EQ(curves[1].y.size(), 537u);
+  EXPECT_NE(curves[0].stroke, curves[1].stroke);
+  for (size_t i = 0; i < curves[0].y.size(); ++i) {
+    EXPECT_NEAR(curves[0].y[i], curves[1].y[i], 0.5) << i;
+  }
+  const std::vector<std::string> legend = texts(fit);
+  for (const char* label : {"fitted,", "plain", "RE=6.00", "FS=40.0", "QTS=0.455", "measured:",
+                            "driver.zma"}) {
+    EXPECT_TRUE(has(legend, label)) << label;
+  }
+
+  ASSERT_EQ(runCli({"plot", "sealed", "--fs", "40", "--qts", ".455", "--vas", "1", "--qtc", ".7",
+                    "--re", "6", "--qes", ".5", "--show", "impedance", "--measured",
+                    "driver.zma", "--from", "5", "--to", "2000", "-o", "both.svg"})
+                .status,
+            0);
+  const std::vector<Polyline> both = polylines(dir.read("both.svg"));
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].y.size(), 537u);
+  // 10 to 1000 of 5 to 2000 hertz on a logarithmic axis: 537 * log(100) / log(400).
+  EXPECT_NEAR(static_cast<double>(both[1].y.size()), 537 * std::log(100) / std::log(400), 2);
+  EXPECT_FALSE(has(texts(dir.read("both.svg")), "fitted,"));
+
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } refused[] = {
+      {{"--measured", "driver.zma", "-o", "x.svg"}, "--measured: only with --show impedance"},
+      {{"--show", "impedance", "--coil", "lossy", "-o", "x.svg"}, "--coil: only with --measured"},
+  };
+  for (const auto& r : refused) {
+    std::vector<std::string> args = {"plot"};
+    args.insert(args.end(), r.args.begin(), r.args.end());
+    const test::CliResult got = runCli(args);
+    EXPECT_EQ(got.status, 2);
+    EXPECT_NE(got.err.find(r.message), std::string::npos) << got.err;
   }
 }
 
