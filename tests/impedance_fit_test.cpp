@@ -78,8 +78,19 @@ TEST(ImpedanceFit, LossyCoilInItsClosedForm) {
   EXPECT_LT(relativeError(lossy.value[kFitR2], r2), 1e-6);
   EXPECT_LT(relativeError(lossy.value[kFitQes], qes), 1e-6);
   EXPECT_LT(lossy.residualRms, 1e-8);
+  EXPECT_FALSE(lossesUnseen(lossy));
   const ImpedanceFit plain = fitImpedance(c, 1, 1e5, CoilModel::Plain);
   EXPECT_GT(plain.residualRms, 0.02);
+
+  // A coil without losses: the lossy model finds the plain one's figures,
+  // and says that it sees no losses.
+  Noise noise;
+  const DriverParameters d = fittedWoofer();
+  const ImpedanceFit none = fitImpedance(measuredImpedance(Loudspeaker(d, freeAir()), true, noise),
+                                         1, 1e5, CoilModel::Lossy);
+  EXPECT_TRUE(lossesUnseen(none)) << none.value[kFitR2] << " " << none.uncertainty[kFitR2];
+  EXPECT_LT(relativeError(none.value[kFitQes], d.qes), 0.005);
+  EXPECT_LT(relativeError(none.value[kFitLe], d.le), 0.02);
 }
 
 TEST(ImpedanceFit, VasFromAnAddedMassAndFromATestBoxAgree) {

@@ -93,6 +93,8 @@ int runFit(Context& context, const ParamsOptions& o) {
   out.add("zma", o.zma[0]);
   out.add("coil", std::string(coilName(coil)));
   out.add("points", static_cast<double>(fit.points));
+  out.add("from_hz", fit.from_hz);
+  out.add("to_hz", fit.to_hz);
   out.add("residual_pct", fit.residualRms * 100);
   addWithUncertainty(out, "re_ohm", v[kFitRe], u[kFitRe]);
   addWithUncertainty(out, "fs_hz", v[kFitFs], u[kFitFs]);
@@ -100,10 +102,17 @@ int runFit(Context& context, const ParamsOptions& o) {
   addWithUncertainty(out, "qes", v[kFitQes], u[kFitQes]);
   addWithUncertainty(out, "qts", fit.qts, fit.qtsUncertainty);
   addWithUncertainty(out, "le_mh", v[kFitLe] * 1000, u[kFitLe] * 1000);
-  if (coil == model::CoilModel::Lossy) addWithUncertainty(out, "r2_ohm", v[kFitR2], u[kFitR2]);
+  const bool unseen = model::lossesUnseen(fit);
+  if (coil == model::CoilModel::Lossy && unseen) {
+    out.add("r2_ohm", Figure{});
+    out.add("r2_ohm_uncertainty", Figure{});
+  } else if (coil == model::CoilModel::Lossy) {
+    addWithUncertainty(out, "r2_ohm", v[kFitR2], u[kFitR2]);
+  }
 
   if (!o.name.empty()) out.text.push_back(o.name);
-  out.text.push_back("Fitted to " + o.zma[0] + ": " + std::to_string(fit.points) + " points, " +
+  out.text.push_back("Fitted to " + o.zma[0] + ": " + std::to_string(fit.points) + " points from " +
+                     hertzText(fit.from_hz) + " to " + hertzText(fit.to_hz) + " hertz, " +
                      (curve.has_phase ? "magnitude and phase" : "magnitude") + ", " +
                      coilName(coil) + " coil");
   out.text.push_back(masked("Voice coil resistance = ##.### ohms", v[kFitRe]) +
@@ -117,8 +126,9 @@ int runFit(Context& context, const ParamsOptions& o) {
   out.text.push_back(masked("Le (inductance)       = #.### mH", v[kFitLe] * 1000) +
                      plusMinus(u[kFitLe] * 1000));
   if (coil == model::CoilModel::Lossy) {
-    out.text.push_back(masked("R2 (coil losses)      = ###.## ohms", v[kFitR2]) +
-                       plusMinus(u[kFitR2]));
+    out.text.push_back(unseen ? "R2 (coil losses)      = none in the band (a plain coil fits)"
+                              : masked("R2 (coil losses)      = ###.## ohms", v[kFitR2]) +
+                                    plusMinus(u[kFitR2]));
   }
   out.text.push_back(masked("Residual (rms)        = #.### %", fit.residualRms * 100));
 

@@ -287,6 +287,12 @@ int fittedParameterCount(CoilModel coil) {
   return coil == CoilModel::Lossy ? 6 : 5;
 }
 
+bool lossesUnseen(const ImpedanceFit& fit) {
+  if (fit.coil != CoilModel::Lossy) return false;
+  return fit.value[kFitR2] > 1000 * 2 * kPi * fit.to_hz * fit.value[kFitLe] ||
+         fit.uncertainty[kFitR2] > fit.value[kFitR2] / 4;
+}
+
 std::complex<double> fittedImpedance(const ImpedanceFit& fit, double frequency_hz) {
   return evaluate(fit.value, fit.coil, frequency_hz).z;
 }
@@ -334,6 +340,8 @@ ImpedanceFit fitImpedance(const ImpedanceCurve& curve, double from_hz, double to
     }
   }
   fit.points = static_cast<int>(pr.samples.size());
+  fit.from_hz = pr.samples.front().frequency_hz;
+  fit.to_hz = pr.samples.back().frequency_hz;
   fit.iterations = iterations;
   const size_t m = pr.residualCount();
   fit.residualRms = std::sqrt(sol.ssr / static_cast<double>(m));

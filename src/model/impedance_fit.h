@@ -34,10 +34,16 @@ struct ImpedanceFit {
   double qts = 0, qtsUncertainty = 0;
   double residualRms = 0;  // the relative errors' root mean square (0.01: 1%)
   int points = 0;          // in the band
+  double from_hz = 0, to_hz = 0;  // the band's first and last points
   int iterations = 0;
 };
 
 int fittedParameterCount(CoilModel coil);
+
+// A lossy coil's R2 that the curve does not pin down: so far above the coil's
+// reactance at the band's top that it loses nothing there, or uncertain by
+// more than a quarter of itself. The curve then shows no losses to speak of.
+bool lossesUnseen(const ImpedanceFit& fit);
 
 // The fitted curve's impedance at one frequency.
 std::complex<double> fittedImpedance(const ImpedanceFit& fit, double frequency_hz);
