@@ -23,7 +23,8 @@ void fit(benchmark::State& state, bool phase, CoilModel coil) {
 
 void readAndFit(benchmark::State& state) {
   const std::string text = test::zmaText(curve(true));
-  for (auto _ : state) benchmark::DoNotOptimize(fitImpedance(readZma(text), 0, 1e6, CoilModel::Plain));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(fitImpedance(readZma(text), 0, 1e6, CoilModel::Plain));
 }
 
 BENCHMARK_CAPTURE(fit, plain_coil_with_phase, true, CoilModel::Plain)
@@ -35,7 +36,9 @@ BENCHMARK_CAPTURE(fit, plain_coil_magnitude, false, CoilModel::Plain)
 BENCHMARK_CAPTURE(fit, lossy_coil_with_phase, true, CoilModel::Lossy)
     ->Name("impedance_fit/500_points_lossy_coil")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(readAndFit)->Name("impedance_fit/500_point_zma_read_and_fitted")->Unit(benchmark::kMillisecond);
+BENCHMARK(readAndFit)
+    ->Name("impedance_fit/500_point_zma_read_and_fitted")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sv::model

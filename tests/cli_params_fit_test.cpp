@@ -3,8 +3,8 @@
 #include <cmath>
 #include <complex>
 #include <fstream>
-#include <regex>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,13 +35,13 @@ double relativeError(double got, double want) {
 TEST_F(ParamsFit, VasFromAnAddedMassAndFromATestBox) {
   const model::DriverParameters d = test::fittedWoofer();
   test::Noise noise;
-  write("free.zma",
-        test::zmaText(test::measuredImpedance(model::Loudspeaker(d, model::freeAir()), true, noise)));
+  write("free.zma", test::zmaText(test::measuredImpedance(model::Loudspeaker(d, model::freeAir()),
+                                                          true, noise)));
   model::DriverCircuit heavier = model::circuitOf(d);
   heavier.mms += 0.025;
-  write("mass.zma", test::zmaText(test::measuredImpedance(
-                        model::Loudspeaker(model::parametersOf(heavier), model::freeAir()), true,
-                        noise)));
+  write("mass.zma",
+        test::zmaText(test::measuredImpedance(
+            model::Loudspeaker(model::parametersOf(heavier), model::freeAir()), true, noise)));
   write("box.zma", test::zmaText(test::measuredImpedance(
                        model::Loudspeaker(d, model::sealedBox(0.025)), true, noise)));
   const struct {
@@ -76,9 +76,9 @@ TEST_F(ParamsFit, VasFromAnAddedMassAndFromATestBox) {
 // a lossless box is a driver of Fc = Fs Qtc / Qts and Qtc, in closed form.
 TEST_F(ParamsFit, ReadsBackTheImpedanceThatTheProgramWrites) {
   const test::CliResult zma =
-      runCli({"impedance", "sealed", "--fs", "25", "--qts", ".35", "--vas", "4", "--qtc", ".707",
-              "--re", "6", "--qes", ".4", "--le", "0.5", "--from", "5", "--to", "2000", "--points",
-              "300", "--format", "zma"});
+      runCli({"impedance", "sealed", "--fs", "25",   "--qts",    ".35", "--vas",    "4",
+              "--qtc",     ".707",   "--re", "6",    "--qes",    ".4",  "--le",     "0.5",
+              "--from",    "5",      "--to", "2000", "--points", "300", "--format", "zma"});
   ASSERT_EQ(zma.status, 0) << zma.err;
   write("sealed.zma", zma.out);
   const json j = test::runCliJson({"params", "--zma", "sealed.zma"});
@@ -185,9 +185,9 @@ bool has(const std::vector<std::string>& all, const std::string& text) {
 // it; beside a design, it is drawn where it was measured and nowhere else.
 TEST_F(ParamsFit, PlotShowsTheMeasurementWithItsFitOrBesideADesign) {
   write("driver.zma", closedFormZma());
-  ASSERT_EQ(runCli({"plot", "--show", "impedance", "--measured", "driver.zma", "-o", "fit.svg"})
-                .status,
-            0);
+  ASSERT_EQ(
+      runCli({"plot", "--show", "impedance", "--measured", "driver.zma", "-o", "fit.svg"}).status,
+      0);
   const std::string fit = dir.read("fit.svg");
   const std::vector<Polyline> curves = polylines(fit);
   ASSERT_EQ(curves.size(), 2u);
@@ -198,16 +198,17 @@ TEST_F(ParamsFit, PlotShowsTheMeasurementWithItsFitOrBesideADesign) {
     EXPECT_NEAR(curves[0].y[i], curves[1].y[i], 0.5) << i;
   }
   const std::vector<std::string> legend = texts(fit);
-  for (const char* label : {"fitted,", "plain", "RE=6.00", "FS=40.0", "QTS=0.455", "measured:",
-                            "driver.zma"}) {
+  for (const char* label :
+       {"fitted,", "plain", "RE=6.00", "FS=40.0", "QTS=0.455", "measured:", "driver.zma"}) {
     EXPECT_TRUE(has(legend, label)) << label;
   }
 
-  ASSERT_EQ(runCli({"plot", "sealed", "--fs", "40", "--qts", ".455", "--vas", "1", "--qtc", ".7",
-                    "--re", "6", "--qes", ".5", "--show", "impedance", "--measured",
-                    "driver.zma", "--from", "5", "--to", "2000", "-o", "both.svg"})
-                .status,
-            0);
+  ASSERT_EQ(
+      runCli({"plot",       "sealed",     "--fs",   "40", "--qts", ".455", "--vas",  "1",
+              "--qtc",      ".7",         "--re",   "6",  "--qes", ".5",   "--show", "impedance",
+              "--measured", "driver.zma", "--from", "5",  "--to",  "2000", "-o",     "both.svg"})
+          .status,
+      0);
   const std::vector<Polyline> both = polylines(dir.read("both.svg"));
   ASSERT_EQ(both.size(), 2u);
   EXPECT_EQ(both[0].y.size(), 537u);

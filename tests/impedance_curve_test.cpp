@@ -1,9 +1,9 @@
+#include "model/impedance_curve.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "model/impedance_curve.h"
 
 // ZMA text as measuring tools write it, read into points, and what is refused
 // with the line that shows it.
@@ -18,14 +18,24 @@ TEST(ZmaReading, ReadsWhatMeasuringToolsWrite) {
     bool phase;
     std::vector<ImpedanceSample> samples;
   } cases[] = {
-      {"star comments, blanks", "* REW\n* Freq(Hz) Ohm Deg\n10 6.5 12.25\n20.5 30 -3\n", true,
+      {"star comments, blanks",
+       "* REW\n* Freq(Hz) Ohm Deg\n10 6.5 12.25\n20.5 30 -3\n",
+       true,
        {{10, 6.5, 12.25}, {20.5, 30, -3}}},
-      {"quote and hash comments, tabs, CR LF", "\"Hz\"\t\"Ohm\"\r\n# x\r\n10\t6.5\r\n2e1\t7\r\n",
-       false, {{10, 6.5, 0}, {20, 7, 0}}},
+      {"quote and hash comments, tabs, CR LF",
+       "\"Hz\"\t\"Ohm\"\r\n# x\r\n10\t6.5\r\n2e1\t7\r\n",
+       false,
+       {{10, 6.5, 0}, {20, 7, 0}}},
       {"commas", "10,6.5,-1.5\n20, 7, 2\n", true, {{10, 6.5, -1.5}, {20, 7, 2}}},
-      {"blank lines, leading blanks, a plus, no last line end", "\n  10 6.5 +1\n\n20 7 0", true,
+      {"blank lines, leading blanks, a plus, no last line end",
+       "\n  10 6.5 +1\n\n20 7 0",
+       true,
        {{10, 6.5, 1}, {20, 7, 0}}},
-      {"a byte-order mark", "\xEF\xBB\xBF" "10 6.5\n20 7\n", false, {{10, 6.5, 0}, {20, 7, 0}}},
+      {"a byte-order mark",
+       "\xEF\xBB\xBF"
+       "10 6.5\n20 7\n",
+       false,
+       {{10, 6.5, 0}, {20, 7, 0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,3 +1,5 @@
+#include "model/impedance_fit.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "model/air.h"
-#include "model/impedance_fit.h"
 #include "model/loudspeaker.h"
 #include "support/measured_impedance.h"
 
@@ -27,8 +28,8 @@ TEST(ImpedanceFit, FitsBackTheParametersThatDrewTheCurve) {
     SCOPED_TRACE(phase ? "with phase" : "magnitude only");
     Noise noise;
     const DriverParameters d = fittedWoofer();
-    const ImpedanceFit fit =
-        fitImpedance(measuredImpedance(Loudspeaker(d, freeAir()), phase, noise), 1, 1e5, CoilModel::Plain);
+    const ImpedanceFit fit = fitImpedance(
+        measuredImpedance(Loudspeaker(d, freeAir()), phase, noise), 1, 1e5, CoilModel::Plain);
     EXPECT_LT(relativeError(fit.value[kFitRe], d.re), 0.005);
     EXPECT_LT(relativeError(fit.value[kFitFs], d.fs), 0.005);
     EXPECT_LT(relativeError(fit.value[kFitQms], d.qms), 0.005);
@@ -53,8 +54,8 @@ TEST(ImpedanceFit, FitsBackTheParametersThatDrewTheCurve) {
 TEST(ImpedanceFit, FitsWithinTheBandAlone) {
   Noise noise;
   const DriverParameters d = fittedWoofer();
-  const ImpedanceFit fit =
-      fitImpedance(measuredImpedance(Loudspeaker(d, freeAir()), true, noise), 10, 500, CoilModel::Plain);
+  const ImpedanceFit fit = fitImpedance(measuredImpedance(Loudspeaker(d, freeAir()), true, noise),
+                                        10, 500, CoilModel::Plain);
   EXPECT_LT(fit.points, 400);
   EXPECT_GT(fit.points, 300);
   EXPECT_LT(relativeError(fit.value[kFitFs], d.fs), 0.005);
@@ -69,8 +70,9 @@ TEST(ImpedanceFit, LossyCoilInItsClosedForm) {
   c.has_phase = true;
   for (double f : logSpacedHz(10, 10000, 300)) {
     const std::complex<double> jwl(0, 2 * kPi * f * le);
-    const std::complex<double> z = re + jwl * r2 / (jwl + r2) +
-                                   re * qms / qes / std::complex<double>(1, qms * (f / fs - fs / f));
+    const std::complex<double> z =
+        re + jwl * r2 / (jwl + r2) +
+        re * qms / qes / std::complex<double>(1, qms * (f / fs - fs / f));
     c.samples.push_back({f, std::abs(z), std::arg(z) * 180 / kPi});
   }
   const ImpedanceFit lossy = fitImpedance(c, 1, 1e5, CoilModel::Lossy);
@@ -96,18 +98,18 @@ TEST(ImpedanceFit, LossyCoilInItsClosedForm) {
 TEST(ImpedanceFit, VasFromAnAddedMassAndFromATestBoxAgree) {
   const DriverParameters d = fittedWoofer();
   Noise noise;
-  const ImpedanceFit free_air =
-      fitImpedance(measuredImpedance(Loudspeaker(d, freeAir()), true, noise), 1, 1e5, CoilModel::Plain);
+  const ImpedanceFit free_air = fitImpedance(
+      measuredImpedance(Loudspeaker(d, freeAir()), true, noise), 1, 1e5, CoilModel::Plain);
   // The same cone 20 grams heavier.
   const double added_kg = 0.020;
   DriverCircuit heavier = circuitOf(d);
   heavier.mms += added_kg;
-  const ImpedanceFit with_mass = fitImpedance(
-      measuredImpedance(Loudspeaker(parametersOf(heavier), freeAir()), true, noise), 1, 1e5,
-      CoilModel::Plain);
+  const ImpedanceFit with_mass =
+      fitImpedance(measuredImpedance(Loudspeaker(parametersOf(heavier), freeAir()), true, noise), 1,
+                   1e5, CoilModel::Plain);
   const double vb = 0.030;
-  const ImpedanceFit in_box = fitImpedance(measuredImpedance(Loudspeaker(d, sealedBox(vb)), true, noise), 1,
-                                           1e5, CoilModel::Plain);
+  const ImpedanceFit in_box = fitImpedance(
+      measuredImpedance(Loudspeaker(d, sealedBox(vb)), true, noise), 1, 1e5, CoilModel::Plain);
   const VasEstimate by_mass = vasFromAddedMass(free_air, with_mass, added_kg, d.sd);
   const VasEstimate by_box = vasFromTestBox(free_air, in_box, vb);
   EXPECT_LT(relativeError(by_mass.vas, d.vas), 0.02);

@@ -70,16 +70,14 @@ std::vector<Figure> measuredOhmsAt(const model::ImpedanceCurve& curve,
     const auto above = std::lower_bound(
         s.begin(), s.end(), f,
         [](const model::ImpedanceSample& a, double hz) { return a.frequency_hz < hz; });
-    if (above == s.end()) {
-      values.emplace_back();
+    if (above == s.end() || (above == s.begin() && above->frequency_hz != f)) {
+      values.emplace_back();  // outside the measured span
     } else if (above->frequency_hz == f) {
       values.emplace_back(above->ohms);
-    } else if (above == s.begin()) {
-      values.emplace_back();
     } else {
       const model::ImpedanceSample& below = *(above - 1);
-      const double t = std::log(f / below.frequency_hz) /
-                       std::log(above->frequency_hz / below.frequency_hz);
+      const double t =
+          std::log(f / below.frequency_hz) / std::log(above->frequency_hz / below.frequency_hz);
       values.emplace_back(below.ohms + t * (above->ohms - below.ohms));
     }
   }

@@ -52,23 +52,27 @@ int runFit(Context& context, const ParamsOptions& o) {
     }
   }
   if (o.zma.size() > 2) {
-    throw UsageError("--zma: one curve in free air, and at most one more (with --added-mass or "
-                     "--test-box)");
+    throw UsageError(
+        "--zma: one curve in free air, and at most one more (with --added-mass or "
+        "--test-box)");
   }
   const bool mass = !o.added_mass.empty(), box = !o.test_box.empty();
   if (mass && box) throw UsageError("--added-mass: not with --test-box (one second curve)");
   if (o.zma.size() == 2 && !mass && !box) {
-    throw UsageError("--zma: the second curve needs --added-mass (with --cone-diameter or --sd) "
-                     "or --test-box");
+    throw UsageError(
+        "--zma: the second curve needs --added-mass (with --cone-diameter or --sd) "
+        "or --test-box");
   }
   if ((mass || box) && o.zma.size() < 2) {
     throw UsageError(std::string(mass ? "--added-mass" : "--test-box") +
                      ": the second curve is not given (a second --zma FILE)");
   }
   std::optional<double> sd = readPistonArea(o.sd, o.diameter);
-  if (sd && !mass) throw UsageError(std::string(o.sd.empty() ? "--cone-diameter" : "--sd") +
-                                    ": only with --added-mass");
-  if (mass && !sd) throw UsageError("--added-mass: the cone's area is needed (--cone-diameter or --sd)");
+  if (sd && !mass)
+    throw UsageError(std::string(o.sd.empty() ? "--cone-diameter" : "--sd") +
+                     ": only with --added-mass");
+  if (mass && !sd)
+    throw UsageError("--added-mass: the cone's area is needed (--cone-diameter or --sd)");
   const double added_g = mass ? readNumber("--added-mass", o.added_mass, kAddedMass) : 0;
   const double vb_ft3 = box ? readNumber("--test-box", o.test_box, kTestBox) : 0;
   const double from = o.from.empty() ? 0 : readNumber("--from", o.from, kBandEnd);
@@ -84,8 +88,7 @@ int runFit(Context& context, const ParamsOptions& o) {
   if (o.zma.size() == 2) second = readImpedanceFile(o.zma[1], files);
   const model::ImpedanceFit fit = fitImpedanceFile(o.zma[0], curve, from, to, coil);
 
-  using model::kFitRe, model::kFitFs, model::kFitQms, model::kFitQes, model::kFitLe,
-      model::kFitR2;
+  using model::kFitRe, model::kFitFs, model::kFitQms, model::kFitQes, model::kFitLe, model::kFitR2;
   const auto& v = fit.value;
   const auto& u = fit.uncertainty;
   Output out;
@@ -158,9 +161,10 @@ int runFit(Context& context, const ParamsOptions& o) {
     addWithUncertainty(out, "vas_ft3", ft3, ft3_uncertainty);
     addWithUncertainty(out, "vas_l", vas.vas * 1000, vas.uncertainty * 1000);
 
-    out.text.push_back((mass ? "With " + formatShort(added_g) + " g added (" : "In the test box (") +
-                       o.zma[1] + "): " + std::to_string(other.points) + " points" +
-                       masked(", residual #.### %", other.residualRms * 100));
+    out.text.push_back(
+        (mass ? "With " + formatShort(added_g) + " g added (" : "In the test box (") + o.zma[1] +
+        "): " + std::to_string(other.points) + " points" +
+        masked(", residual #.### %", other.residualRms * 100));
     out.text.push_back(masked(mass ? "Resonance with mass   = ###.## hertz"
                                    : "Resonance in the box  = ###.## hertz",
                               other.value[kFitFs]) +
@@ -246,8 +250,7 @@ void addParamsCommand(CLI::App& app, Context& context, Run& run) {
       addNumber(*c, "--lower-frequency", o->lower,
                 "the frequency below Fs where Z has fallen to the geometric mean of Re and Z at "
                 "Fs (1 to 999 hertz)"),
-      addNumber(*c, "--upper-frequency", o->upper,
-                "the same frequency above Fs (1 to 999 hertz)"),
+      addNumber(*c, "--upper-frequency", o->upper, "the same frequency above Fs (1 to 999 hertz)"),
       addNumber(*c, "--test-box-volume", o->box_volume,
                 "test box volume (0.01 to 999 cubic feet, or litres: 28L)"),
       addNumber(*c, "--box-resonance", o->box_resonance,

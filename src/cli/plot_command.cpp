@@ -504,10 +504,9 @@ void addMeasuredCurves(const PlotOptions& o, const model::ImpedanceCurve& curve,
     const model::CoilModel coil = coilOf(o.coil);
     const model::ImpedanceFit fit = fitImpedanceFile(o.measured, curve, 0, HUGE_VAL, coil);
     ComparisonCurve fitted;
-    fitted.label = std::string("fitted, ") + coilName(coil) + " coil:" +
-                   masked(" RE=#.## ohm", fit.value[model::kFitRe]) +
-                   masked("  FS=#.# Hz", fit.value[model::kFitFs]) +
-                   masked("  QTS=#.###", fit.qts);
+    fitted.label = std::string("fitted, ") + coilName(coil) +
+                   " coil:" + masked(" RE=#.## ohm", fit.value[model::kFitRe]) +
+                   masked("  FS=#.# Hz", fit.value[model::kFitFs]) + masked("  QTS=#.###", fit.qts);
     for (const double f : graph.frequencies_hz) {
       fitted.values.emplace_back(std::abs(model::fittedImpedance(fit, f)));
     }

@@ -123,9 +123,9 @@ ImpedanceCurve readZma(std::string_view text) {
     }
     const std::vector<std::string_view> f = fields(line);
     if (f.size() < 2 || f.size() > 3) {
-      throw error(std::to_string(f.size()) + (f.size() == 1 ? " column" : " columns") +
-                  " where a point has 2 or 3 (frequency, ohms, degrees): " +
-                  quoted(line.substr(first)));
+      throw error(
+          std::to_string(f.size()) + (f.size() == 1 ? " column" : " columns") +
+          " where a point has 2 or 3 (frequency, ohms, degrees): " + quoted(line.substr(first)));
     }
     ImpedanceSample s;
     const char* names[] = {"frequency", "ohms", "degrees"};

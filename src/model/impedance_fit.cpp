@@ -315,7 +315,8 @@ ImpedanceFit fitImpedance(const ImpedanceCurve& curve, double from_hz, double to
   }
   Vector log_p{};
   const Vector start = startingPoint(pr);
-  for (int k = 0; k < kFitR2; ++k) log_p[static_cast<size_t>(k)] = std::log(start[static_cast<size_t>(k)]);
+  for (int k = 0; k < kFitR2; ++k)
+    log_p[static_cast<size_t>(k)] = std::log(start[static_cast<size_t>(k)]);
   pr.n = fittedParameterCount(CoilModel::Plain);
   Solution sol = levenbergMarquardt(pr, log_p);
   int iterations = sol.iterations;
@@ -390,8 +391,8 @@ VasEstimate vasFromAddedMass(const ImpedanceFit& free_air, const ImpedanceFit& w
   if (!(added_mass_kg > 0)) throw ModelError("the added mass must be above 0");
   if (!(sd_m2 > 0)) throw ModelError("the piston area must be above 0");
   // Vas = K (1/Fm^2 - 1/Fs^2), K = rho c^2 Sd^2 / (4 pi^2 M).
-  const double k = kAirDensity * kSpeedOfSound * kSpeedOfSound * sd_m2 * sd_m2 /
-                   (4 * kPi * kPi * added_mass_kg);
+  const double k =
+      kAirDensity * kSpeedOfSound * kSpeedOfSound * sd_m2 * sd_m2 / (4 * kPi * kPi * added_mass_kg);
   VasEstimate v;
   v.vas = k * (1 / (fm * fm) - 1 / (fs * fs));
   v.mms = added_mass_kg / ((fs / fm) * (fs / fm) - 1);
@@ -414,11 +415,10 @@ VasEstimate vasFromTestBox(const ImpedanceFit& free_air, const ImpedanceFit& in_
   const auto relative = [](const ImpedanceFit& fit, FitParameter p) {
     return fit.uncertainty[p] / fit.value[p];
   };
-  v.uncertainty = box_volume_m3 * t *
-                  std::sqrt(std::pow(relative(free_air, kFitFs), 2) +
-                            std::pow(relative(free_air, kFitQes), 2) +
-                            std::pow(relative(in_box, kFitFs), 2) +
-                            std::pow(relative(in_box, kFitQes), 2));
+  v.uncertainty =
+      box_volume_m3 * t *
+      std::sqrt(std::pow(relative(free_air, kFitFs), 2) + std::pow(relative(free_air, kFitQes), 2) +
+                std::pow(relative(in_box, kFitFs), 2) + std::pow(relative(in_box, kFitQes), 2));
   return v;
 }
 

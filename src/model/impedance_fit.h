@@ -32,8 +32,8 @@ struct ImpedanceFit {
   // s^2 (J^T J)^-1 with s^2 the residual's variance.
   std::array<double, kFitParameters> uncertainty{};
   double qts = 0, qtsUncertainty = 0;
-  double residualRms = 0;  // the relative errors' root mean square (0.01: 1%)
-  int points = 0;          // in the band
+  double residualRms = 0;         // the relative errors' root mean square (0.01: 1%)
+  int points = 0;                 // in the band
   double from_hz = 0, to_hz = 0;  // the band's first and last points
   int iterations = 0;
 };

@@ -55,8 +55,8 @@ inline model::ImpedanceCurve measuredImpedance(const model::Loudspeaker& speaker
     model::ImpedanceSample s;
     s.frequency_hz = p.frequency;
     s.ohms = model::impedanceOhms(p) * (1 + 0.01 * noise.gaussian());
-    s.phase_deg = phase ? model::impedancePhaseDeg(p) + 0.01 * noise.gaussian() * 180 / model::kPi
-                        : 0;
+    s.phase_deg =
+        phase ? model::impedancePhaseDeg(p) + 0.01 * noise.gaussian() * 180 / model::kPi : 0;
     c.samples.push_back(s);
   }
   return c;
