@@ -47,10 +47,26 @@ double peakAround(const SearchLimits& limits, int at, Figure figure) {
   return std::max(fa, fb);
 }
 
-}  // namespace
+// The chain's gain at each point of the limits' grid, the same for every box
+// (none without a chain): its size, and in decibels.
+struct GridGain {
+  double gain = 1;
+  double db = 0;
+};
+std::vector<GridGain> gridGains(const SearchLimits& limits) {
+  std::vector<GridGain> gains;
+  if (limits.chain.empty()) return gains;
+  gains.reserve(static_cast<size_t>(limits.checkPoints));
+  for (int i = 0; i < limits.checkPoints; ++i) {
+    const double g = std::abs(
+        chainAt(limits.chain, logPoint(limits.fromHz, limits.toHz, i, limits.checkPoints)).gain);
+    gains.push_back({g, 20 * std::log10(g)});
+  }
+  return gains;
+}
 
-BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
-                       const SearchLimits& limits) {
+BoxVerdict evaluateOnGrid(const DriverParameters& driver, const Box& box, const Drive& drive,
+                          const SearchLimits& limits, const std::vector<GridGain>& gains) {
   BoxVerdict v;
   v.box = box;
   const Loudspeaker s(driver, box, drive);
@@ -64,14 +80,11 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
   int rippleAt = 0, excursionAt = 0, speedAt = 0, impedanceAt = 0;
   for (int i = limits.checkPoints; i-- > 0;) {
     const double f = logPoint(limits.fromHz, limits.toHz, i, limits.checkPoints);
-    SystemPoint p = s.at(f);
-    if (!limits.chain.empty()) {
-      // The chain scales the coil's current by its gain.
-      const double before = std::norm(p.current);
-      applyChain(limits.chain, p);
-      gainSquared = std::max(gainSquared, std::norm(p.current) / before);
-    }
-    const double level = relativeLevelDb(s, p);
+    const SystemPoint p = s.at(f);
+    // The chain scales every flow and pressure by its gain, as applyChain does.
+    const GridGain g = gains.empty() ? GridGain{} : gains[static_cast<size_t>(i)];
+    gainSquared = std::max(gainSquared, g.gain * g.gain);
+    const double level = relativeLevelDb(s, p) + g.db;
     auto worse = [i](double value, double& worst, int& at) {
       if (value > worst) {
         worst = value;
@@ -79,8 +92,8 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
       }
     };
     worse(level, v.rippleDb, rippleAt);
-    worse(excursionPeak(p), v.excursion, excursionAt);
-    if (const auto speed = portAirSpeedPeak(s, p)) worse(*speed, v.portSpeed, speedAt);
+    worse(excursionPeak(p) * g.gain, v.excursion, excursionAt);
+    if (const auto speed = portAirSpeedPeak(s, p)) worse(*speed * g.gain, v.portSpeed, speedAt);
     if (impedanceOhms(p) < v.minImpedance) {
       v.minImpedance = impedanceOhms(p);
       impedanceAt = i;
@@ -156,6 +169,13 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
   return v;
 }
 
+}  // namespace
+
+BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
+                       const SearchLimits& limits) {
+  return evaluateOnGrid(driver, box, drive, limits, gridGains(limits));
+}
+
 namespace {
 
 // Each box of the grid in turn, volume by volume, each tuning in turn, to
@@ -216,8 +236,9 @@ SearchResult searchBoxes(const DriverParameters& driver, const SearchGrid& grid,
   // Only the lowest F3 of each volume can be on the front: a grid of millions
   // of boxes keeps one a volume.
   std::vector<std::optional<BoxVerdict>> ofVolume(static_cast<size_t>(std::max(grid.volumes, 0)));
+  const std::vector<GridGain> gains = gridGains(limits);
   forEachBox(grid, [&](const Box& b, int volume) {
-    BoxVerdict v = evaluateBox(driver, b, drive, limits);
+    BoxVerdict v = evaluateOnGrid(driver, b, drive, limits, gains);
     ++r.tried;
     if (progress && r.tried % 1024 == 0) progress(static_cast<double>(r.tried) / boxes, user);
     if (!v.passes) return;
