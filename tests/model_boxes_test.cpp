@@ -165,7 +165,8 @@ Complex bandpass4Pressure(const DriverParameters& d, double vr, double vf, doubl
   const Complex s(0, 2 * kPi * f);
   const double sd2 = c.sd * c.sd;
   const Complex source = c.bl * 2.83 / (c.sd * c.re);
-  const Complex zas = (c.rms + c.bl * c.bl / c.re) / sd2 + s * c.mms / sd2 + 1.0 / (s * c.cms * sd2);
+  const Complex zas =
+      (c.rms + c.bl * c.bl / c.re) / sd2 + s * c.mms / sd2 + 1.0 / (s * c.cms * sd2);
   const double cr = vr / kRhoC2;
   const double cf = vf / kRhoC2;
   const double map = 1 / (std::pow(2 * kPi * fb, 2) * cf);
@@ -283,9 +284,9 @@ TEST(ModelBoxes, ImpossibleFiguresAreNamed) {
   EXPECT_THROW(passiveRadiatorBox(0.05, r), ModelError);
   EXPECT_THROW(Loudspeaker(d, bandpassBox(BoxKind::Bandpass4, sealedChamber(0), vented(0.05, 40))),
                ModelError);
-  EXPECT_THROW(Loudspeaker(d, bandpassBox(BoxKind::Bandpass6Series, sealedChamber(0.05),
-                                          vented(0.05, 40))),
-               ModelError);
+  EXPECT_THROW(
+      Loudspeaker(d, bandpassBox(BoxKind::Bandpass6Series, sealedChamber(0.05), vented(0.05, 40))),
+      ModelError);
   EXPECT_THROW(withAddedMass(radiator(), -1), ModelError);
 }
 

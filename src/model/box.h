@@ -36,11 +36,11 @@ enum class BoxKind {
 // Passive radiators, all alike: their own small-signal figures with whatever
 // mass is added to them. The air load is in the moving mass, as a driver's.
 struct PassiveRadiator {
-  double fs = 0;          // resonance in free air, hertz
-  double qms = kLossless; // mechanical Q at fs
-  double vas = 0;         // equivalent volume of one suspension, cubic metres
-  double sd = 0;          // effective area of one, square metres
-  double xmax = 0;        // linear excursion, one way, peak, metres (0: not given)
+  double fs = 0;           // resonance in free air, hertz
+  double qms = kLossless;  // mechanical Q at fs
+  double vas = 0;          // equivalent volume of one suspension, cubic metres
+  double sd = 0;           // effective area of one, square metres
+  double xmax = 0;         // linear excursion, one way, peak, metres (0: not given)
   int count = 1;
 };
 
