@@ -56,7 +56,7 @@ void portedDesign(const DesignOptions& o, Design& d, Steps& steps) {
 constexpr NumberRule kRadiatorFs{1.0f, 999.0f, Unit::Hertz, false};
 constexpr NumberRule kRadiatorQ{0.1f, 999.0f, Unit::None, false};
 constexpr NumberRule kRadiatorVas{0.001f, 1000000.0f, Unit::CubicFeet, false};
-constexpr NumberRule kRadiatorSd{1.0f, 100000.0f, Unit::None, false};  // square centimetres
+constexpr NumberRule kRadiatorSd{1.0f, 100000.0f, Unit::None, false};   // square centimetres
 constexpr NumberRule kRadiatorXmax{0.01f, 1000.0f, Unit::None, false};  // millimetres
 constexpr NumberRule kAddedMass{0.0f, 100000.0f, Unit::None, false};    // grams
 constexpr NumberRule kChamberLossQ{0.1f, 1000000.0f, Unit::None, false};
@@ -68,8 +68,7 @@ std::optional<double> optionalNumber(const std::string& option, const std::strin
   return readNumber(option, text, rule);
 }
 
-double requiredNumber(const std::string& option, const std::string& text,
-                      const NumberRule& rule) {
+double requiredNumber(const std::string& option, const std::string& text, const NumberRule& rule) {
   if (text.empty()) throw UsageError(option + ": no value given (" + rangeText(rule) + ")");
   return readNumber(option, text, rule);
 }
@@ -94,7 +93,8 @@ void radiatorDesign(const DesignOptions& o, Design& d, Steps& steps) {
   if (volume) {
     d.boxVolume = readNumber("--volume", o.volume, kChosenVolume);
     if (tuning) d.tuningFrequency = readNumber("--tuning", o.tuning, kTuning);
-    if (!tuning && !mass_g) d.tuningFrequency = optimumResized(d.driver, *d.boxVolume, steps).tuningFrequency;
+    if (!tuning && !mass_g)
+      d.tuningFrequency = optimumResized(d.driver, *d.boxVolume, steps).tuningFrequency;
   } else {
     const DesignFigures optimum = optimumFromDriver(d.driver, steps);
     d.boxVolume = optimum.boxVolume;
@@ -107,8 +107,7 @@ void radiatorDesign(const DesignOptions& o, Design& d, Steps& steps) {
     const double kg = model::addedMassForTuning(r, vb, *d.tuningFrequency);
     if (kg < 0) {
       throw UsageError("--tuning: the radiators alone tune this box to " +
-                       hertzText(model::radiatorTuning(r, vb)) +
-                       " Hz; added mass only lowers it");
+                       hertzText(model::radiatorTuning(r, vb)) + " Hz; added mass only lowers it");
     }
     mass_g = kg * 1000;
   }
@@ -138,8 +137,7 @@ void bandpassDesign(const DesignOptions& o, Design& d) {
   d.rearQl = optionalNumber("--rear-ql", o.rear_ql, kChamberLossQ);
   d.rearQa = optionalNumber("--rear-qa", o.rear_qa, kChamberLossQ);
   d.rearQp = optionalNumber("--rear-qp", o.rear_qp, kChamberLossQ);
-  d.rearPortDiameterIn =
-      optionalNumber("--rear-port-diameter", o.rear_port_diameter, kRearPort);
+  d.rearPortDiameterIn = optionalNumber("--rear-port-diameter", o.rear_port_diameter, kRearPort);
 }
 
 }  // namespace

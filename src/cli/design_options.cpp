@@ -79,9 +79,9 @@ void addBandpassOptions(CLI::App& command, DesignOptions& o, ModelBox box) {
   o.box = box;
   addDriverOptions(command, o.driver);
   const bool sixth = box == ModelBox::Bandpass6;
-  o.volume_option = addText(command, "--volume", o.volume,
-                            "the front chamber's volume (0.01 to 1000000 cubic feet, or litres)",
-                            "V");
+  o.volume_option =
+      addText(command, "--volume", o.volume,
+              "the front chamber's volume (0.01 to 1000000 cubic feet, or litres)", "V");
   o.tuning_option = addText(command, "--tuning", o.tuning,
                             "the front chamber's tuning with its port (1 to 999 hertz)", "HZ");
   addText(command, "--rear-volume", o.rear_volume,
@@ -107,8 +107,7 @@ void addBandpassOptions(CLI::App& command, DesignOptions& o, ModelBox box) {
     addText(command, "--rear-qp", o.rear_qp,
             "the rear port's loss Q (0.1 to 1000000, default none)", "Q");
     addText(command, "--rear-port-diameter", o.rear_port_diameter,
-            "the rear port's inside diameter (0.05 to 999 inches, or cm), for its air speed",
-            "D");
+            "the rear port's inside diameter (0.05 to 999 inches, or cm), for its air speed", "D");
   }
 }
 
@@ -169,9 +168,9 @@ void addDesignWords(CLI::App& command, DesignChoice& choice, Run& run, const Des
     w->footer(footer);
     return w;
   };
-  addRadiatorOptions(
-      *word("radiator", "of a box with passive radiators (the model's; needs --re)", choice.radiator),
-      choice.radiator);
+  addRadiatorOptions(*word("radiator", "of a box with passive radiators (the model's; needs --re)",
+                           choice.radiator),
+                     choice.radiator);
   addBandpassOptions(*word("bandpass4",
                            "of a 4th-order bandpass box: sealed rear, vented front chamber "
                            "(the model's; needs --re)",

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "model/box.h"
-
 #include "cli/values.h"
+#include "model/box.h"
 #include "platform/file_names.h"
 
 namespace sv::cli {
@@ -40,8 +39,9 @@ void describeModelBox(const Design& design, bool metric, Output& output) {
   output.add("rear_volume_ft3", design.rearVolume);
   output.add("rear_volume_l", litres(design.rearVolume));
   text.push_back(masked("Front chamber tuning  =  ##.### hertz", design.tuningFrequency));
-  text.push_back(metric ? masked("Rear chamber volume   = ###.### liters", litres(design.rearVolume))
-                        : masked("Rear chamber volume   =  ##.### cubic feet", design.rearVolume));
+  text.push_back(metric
+                     ? masked("Rear chamber volume   = ###.### liters", litres(design.rearVolume))
+                     : masked("Rear chamber volume   =  ##.### cubic feet", design.rearVolume));
   if (design.rearTuning) {
     output.add("rear_tuning_hz", design.rearTuning);
     text.push_back(masked("Rear chamber tuning   =  ##.### hertz", design.rearTuning));

@@ -83,8 +83,7 @@ void addImpedanceCommand(CLI::App& app, Context& context, Run& run) {
               "volumes in litres and lengths in centimetres in the text form");
   addDesignWords(
       *c, o->design, run,
-      [&context, o](const DesignOptions& given) { return runImpedance(context, *o, given); },
-      true);
+      [&context, o](const DesignOptions& given) { return runImpedance(context, *o, given); }, true);
 }
 
 }  // namespace sv::cli

@@ -97,9 +97,9 @@ model::Box modelOnlyBox(const Design& design, const ModelOptions& o, double vb,
   if (design.kind == model::BoxKind::Bandpass4) {
     rear = model::sealedChamber(vr, design.rearQl.value_or(model::kLossless), rearQa);
   } else {
-    rear = model::ventedChamber(vr, *design.rearTuning,
-                                design.rearQl.value_or(model::kVentedLeakageQ), rearQa,
-                                design.rearQp.value_or(model::kLossless));
+    rear =
+        model::ventedChamber(vr, *design.rearTuning, design.rearQl.value_or(model::kVentedLeakageQ),
+                             rearQa, design.rearQp.value_or(model::kLossless));
     if (design.rearPortDiameterIn) {
       model::PortGeometry port;
       port.diameter = *design.rearPortDiameterIn * model::kMetresPerInch;
