@@ -60,8 +60,8 @@ void addRadiatorOptions(CLI::App& command, DesignOptions& o) {
                             "HZ");
   addText(command, "--pr-fs", o.pr_fs,
           "each radiator's free-air resonance without added mass (1 to 999 hertz)", "HZ");
-  addText(command, "--pr-qms", o.pr_qms, "each radiator's Qms without added mass (0.1 to 999)",
-          "Q");
+  addText(command, "--pr-qms", o.pr_qms,
+          "each radiator's Qms without added mass (0.1 to 999, default no loss)", "Q");
   addText(command, "--pr-vas", o.pr_vas,
           "each radiator's Vas (0.001 to 1000000 cubic feet, or litres)", "V");
   addText(command, "--pr-sd", o.pr_sd,
