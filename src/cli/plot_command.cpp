@@ -184,6 +184,7 @@ std::vector<PlotDesign> plotDesigns(const PlotOptions& o,
                                     std::vector<std::unique_ptr<DesignWords>>& parsers,
                                     std::vector<std::unique_ptr<CLI::App>>& apps) {
   std::vector<PlotDesign> designs;
+  designs.reserve(kMaxComparedDesigns + 1);
   std::vector<const PlotDesign*> given;
   parsedDesigns(o.word, given);
   for (const PlotDesign* d : given) designs.push_back(merged(*d, o));
