@@ -5,6 +5,7 @@
 #include "cli/context.h"
 #include "cli/values.h"
 #include "model/air.h"
+#include "model/driver_arrangement.h"
 
 namespace sv::cli {
 
@@ -142,6 +143,14 @@ ModelDesign build(const Design& design, const ModelOptions& o, model::DriverPara
   ModelDesign m;
   m.pistonKnown = pistonKnown;
   if (!pistonKnown) d.sd = model::pistonArea(0.2);  // any: nothing shown depends on it
+  // The figures given are one driver's (one coil's Re and Le): the box holds
+  // the driver that stands for them all.
+  m.each = d;
+  try {
+    d = model::equivalentDriver(d, design.arrangement);
+  } catch (const model::ModelError& e) {
+    throw UsageError(e.what());
+  }
   m.portSpeedLimit = o.port_speed.empty() ? model::kPortSpeedLimit
                                           : readNumber("--port-speed", o.port_speed, kPortSpeed);
   const model::Drive drive = driveOf(o, d.re, m.driveText);
@@ -197,8 +206,8 @@ void addDriveOptions(CLI::App& c, ModelOptions& o, bool with_power) {
 
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_split) {
   model::DriverParameters d;
-  d.fs = design.driver.fs;
-  d.vas = design.driver.vas * model::kCubicMetresPerCubicFoot;
+  d.fs = design.each.fs;
+  d.vas = design.each.vas * model::kCubicMetresPerCubicFoot;
   d.re = required("--re", o.re, kRe);
   splitQ(design, o, needs_split, d);
   d.le = optional("--le", o.le, kLe).value_or(0) / 1000;
@@ -222,8 +231,8 @@ ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, const PowerEntriesForModel& e,
                         std::optional<double> drive_power_w) {
   model::DriverParameters d;
-  d.fs = design.driver.fs;
-  d.vas = design.driver.vas * model::kCubicMetresPerCubicFoot;
+  d.fs = design.each.fs;
+  d.vas = design.each.vas * model::kCubicMetresPerCubicFoot;
   if (!e.re) throw UsageError("--re: no value given (" + rangeText(kRe) + ")");
   if (!e.qes) throw UsageError("--qes: no value given (" + rangeText(kQ) + ")");
   d.re = *e.re;

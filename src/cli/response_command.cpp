@@ -124,7 +124,8 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
   out.table = table;
   if (frd) {
     writeMeasurement(table,
-                     {"SONAVENT response: " + design.designType + ", " + m.driveText +
+                     {"SONAVENT response: " + design.designType + arrangementSuffix(design) +
+                          ", " + m.driveText +
                           (o.filters.empty() ? "" : ", through " + filtersText(o.filters)),
                       "Hz dB Deg"},
                      context.console.out);
