@@ -57,5 +57,7 @@ check "csv" sonavent sealed --format c
 check "excursion" sonavent plot --show ex
 check "WOOFER.DRI" sonavent sealed --driver W
 check "--tube-diameter --tuning" sonavent vent --tu
+check "clamshell tunnel" sonavent impedance ported --isobaric ""
+check "--coil-wiring" sonavent response sealed --coil
 
 exit $FAILED
