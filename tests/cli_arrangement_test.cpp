@@ -183,6 +183,10 @@ TEST(CommandLineArrangement, TheFilesAndTheTextNameTheDrivers) {
                           "Vas of them all       =  12.000 cubic feet\n"),
             std::string::npos)
       << text.out;
+  // What each driver of the strings gets of the drive.
+  const json drive = runJson(with(with({"response"}, with(box("sealed", 3), {"--wiring", "3s2p"})),
+                                  with(kModel, {"--spl", "--power", "60"})));
+  EXPECT_EQ(drive["drive"], "60 W into Re (23.2379 V; each driver 10 W, 7.74597 V) at 1 m, half space");
   // One driver's output is as it always was.
   EXPECT_EQ(run(box("ported", 1)).out, run(with(box("ported", 1), {"--drivers", "1"})).out);
 }
