@@ -34,9 +34,9 @@ std::vector<std::string> box(const char* kind, double volume) {
   return {"ported", "--fs", "30", "--qts", ".4", "--vas", "3", "--volume", v, "--tuning", "32"};
 }
 
-const std::vector<std::string> kModel = {"--re",    "6",    "--qes", ".45", "--sd",
-                                         "350",     "--le", "0.8",   "--from", "8",
-                                         "--to",    "2000", "--points", "25"};
+const std::vector<std::string> kModel = {"--re", "6",    "--qes",    ".45",    "--sd",
+                                         "350",  "--le", "0.8",      "--from", "8",
+                                         "--to", "2000", "--points", "25"};
 
 struct Case {
   std::vector<std::string> options;
@@ -116,14 +116,16 @@ TEST(CommandLineArrangement, TheModelsFiguresFollowTheWiring) {
                     c.excursion, 1e-6);
       }
       const json z1 = runJson(with(with({"impedance"}, box(kind, 1)), model));
-      const json zn = runJson(with(with(with({"impedance"}, box(kind, c.volume)), c.options), model));
+      const json zn =
+          runJson(with(with(with({"impedance"}, box(kind, c.volume)), c.options), model));
       ASSERT_EQ(z1["impedance"].size(), 25u);
       ASSERT_EQ(zn["impedance"].size(), 25u);
       for (size_t i = 0; i < z1["impedance"].size(); ++i) {
-        EXPECT_NEAR(zn["impedance"][i]["ohm"].get<double>() / z1["impedance"][i]["ohm"].get<double>(),
-                    c.impedance, 1e-6);
-        EXPECT_NEAR(zn["impedance"][i]["deg"].get<double>(), z1["impedance"][i]["deg"].get<double>(),
-                    1e-6);
+        EXPECT_NEAR(
+            zn["impedance"][i]["ohm"].get<double>() / z1["impedance"][i]["ohm"].get<double>(),
+            c.impedance, 1e-6);
+        EXPECT_NEAR(zn["impedance"][i]["deg"].get<double>(),
+                    z1["impedance"][i]["deg"].get<double>(), 1e-6);
       }
       EXPECT_EQ(zn["re_ohm"], 6);
       EXPECT_NEAR(zn["equivalent_re_ohm"].get<double>(), 6 * c.impedance, 1e-12);
@@ -141,10 +143,9 @@ TEST(CommandLineArrangement, TheModelsFiguresFollowTheWiring) {
 // times the power, each cone at one driver's excursion, and give 20 log N dB
 // more at the most; an isobaric pair takes twice the power for one driver's SPL.
 TEST(CommandLineArrangement, ThePowerTableOfTheDriversTogether) {
-  const std::vector<std::string> entries = {"--cone-diameter", "10", "--excursion", ".5",
-                                            "--max-power",     "100", "--re",       "6",
-                                            "--qes",           ".45", "--from",     "15",
-                                            "--to",            "300", "--points",   "9"};
+  const std::vector<std::string> entries = {
+      "--cone-diameter", "10",  "--excursion", ".5", "--max-power", "100", "--re",     "6",
+      "--qes",           ".45", "--from",      "15", "--to",        "300", "--points", "9"};
   struct Power {
     std::vector<std::string> options;
     double volume, power, maxDb;
@@ -186,7 +187,8 @@ TEST(CommandLineArrangement, TheFilesAndTheTextNameTheDrivers) {
   // What each driver of the strings gets of the drive.
   const json drive = runJson(with(with({"response"}, with(box("sealed", 3), {"--wiring", "3s2p"})),
                                   with(kModel, {"--spl", "--power", "60"})));
-  EXPECT_EQ(drive["drive"], "60 W into Re (23.2379 V; each driver 10 W, 7.74597 V) at 1 m, half space");
+  EXPECT_EQ(drive["drive"],
+            "60 W into Re (23.2379 V; each driver 10 W, 7.74597 V) at 1 m, half space");
   // One driver's output is as it always was.
   EXPECT_EQ(run(box("ported", 1)).out, run(with(box("ported", 1), {"--drivers", "1"})).out);
 }

@@ -1,3 +1,5 @@
+#include "model/driver_arrangement.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 #include "model/air.h"
 #include "model/box.h"
 #include "model/driver.h"
-#include "model/driver_arrangement.h"
 #include "model/loudspeaker.h"
 
 namespace sv::model {
@@ -53,12 +54,24 @@ const std::vector<Case>& cases() {
       {"isobaric pair in series", {2, 1, Isobaric::Tunnel}, 0.5, -k6, 2, 0.5},
       {"two isobaric pairs in parallel", {1, 4, Isobaric::Tunnel}, 1, k6, 0.25, 1},
       // Both coils together give the Qes: one coil's Bl is that of Re/2.
-      {"dual coil in series", {1, 1, Isobaric::None, 2, CoilWiring::Series}, 1, -k3, 2,
+      {"dual coil in series",
+       {1, 1, Isobaric::None, 2, CoilWiring::Series},
+       1,
+       -k3,
+       2,
        1 / std::numbers::sqrt2},
-      {"dual coil in parallel", {1, 1, Isobaric::None, 2, CoilWiring::Parallel}, 1, k3, 0.5,
+      {"dual coil in parallel",
+       {1, 1, Isobaric::None, 2, CoilWiring::Parallel},
+       1,
+       k3,
+       0.5,
        std::numbers::sqrt2},
       {"two dual coil drivers, coils and drivers in series",
-       {2, 1, Isobaric::None, 2, CoilWiring::Series}, 2, -k3, 4, 1 / (2 * std::numbers::sqrt2)},
+       {2, 1, Isobaric::None, 2, CoilWiring::Series},
+       2,
+       -k3,
+       4,
+       1 / (2 * std::numbers::sqrt2)},
   };
   return table;
 }
@@ -160,8 +173,11 @@ TEST(DriverArrangement, NamesWhatItIs) {
       {{}, "parallel", "1 driver"},
       {{1, 3}, "parallel", "3 drivers, in parallel"},
       {{2, 2}, "2s2p", "4 drivers, 2 in series x 2 in parallel"},
-      {{1, 2, Isobaric::Clamshell}, "parallel", "2 drivers, in parallel, an isobaric pair (clamshell)"},
-      {{1, 1, Isobaric::None, 2, CoilWiring::Series}, "parallel",
+      {{1, 2, Isobaric::Clamshell},
+       "parallel",
+       "2 drivers, in parallel, an isobaric pair (clamshell)"},
+      {{1, 1, Isobaric::None, 2, CoilWiring::Series},
+       "parallel",
        "1 driver, dual voice coil in series"},
   };
   for (const Named& n : named) {

@@ -124,8 +124,8 @@ PowerInputs arrangedEntries(const PowerInputs& each, const model::DriverArrangem
 }
 
 PowerModel powerModel(const Design& design, const PowerInputs& entries, Steps& steps) {
-  return sv::powerModel(design.driver, design.record(), arrangedEntries(entries, design.arrangement),
-                        steps);
+  return sv::powerModel(design.driver, design.record(),
+                        arrangedEntries(entries, design.arrangement), steps);
 }
 
 }  // namespace sv::cli

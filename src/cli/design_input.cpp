@@ -69,7 +69,8 @@ bool readStrings(const std::string& text, int& series, int& parallel) {
 model::DriverArrangement readArrangement(const ArrangementOptions& o) {
   model::DriverArrangement a;
   const bool isobaric = !o.isobaric.empty();
-  if (isobaric) a.isobaric = o.isobaric == "tunnel" ? model::Isobaric::Tunnel : model::Isobaric::Clamshell;
+  if (isobaric)
+    a.isobaric = o.isobaric == "tunnel" ? model::Isobaric::Tunnel : model::Isobaric::Clamshell;
   // A pair unless told how many.
   int count = o.drivers.empty() ? (isobaric ? 2 : 1) : readInteger("--drivers", o.drivers, 1, 1024);
   int series = 1;

@@ -56,9 +56,9 @@ void describeDesign(const Design& design, bool metric, Output& output) {
   text.push_back(masked("Free air resonance    =  ##.### hertz", driver.fs));
   if (several) {
     text.push_back("Drivers               = " + model::arrangementText(a));
-    text.push_back(metric ? masked("Vas of them all       = ####.### liters",
-                                   litres(design.driver.vas))
-                          : masked("Vas of them all       = ###.### cubic feet", design.driver.vas));
+    text.push_back(
+        metric ? masked("Vas of them all       = ####.### liters", litres(design.driver.vas))
+               : masked("Vas of them all       = ###.### cubic feet", design.driver.vas));
   }
   text.emplace_back();
   text.push_back(metric ? masked(kVolumeLitres, litres(design.boxVolume))

@@ -57,12 +57,12 @@ int runImpedance(Context& context, ImpedanceOptions& o, const DesignOptions& giv
   }
   out.table = table;
   if (zma) {
-    writeMeasurement(table,
-                     {"SONAVENT impedance: " + design.designType + ", Fs " +
-                          hertzText(design.driver.fs) + " Hz, Qts " + hertzText(design.driver.qts) +
-                          arrangementSuffix(design),
-                      "Hz Ohm Deg"},
-                     context.console.out);
+    writeMeasurement(
+        table,
+        {"SONAVENT impedance: " + design.designType + ", Fs " + hertzText(design.driver.fs) +
+             " Hz, Qts " + hertzText(design.driver.qts) + arrangementSuffix(design),
+         "Hz Ohm Deg"},
+        context.console.out);
     return reportFailures(context, "impedance", steps);
   }
   out.text.emplace_back();

@@ -105,11 +105,13 @@ std::string arrangementText(const DriverArrangement& a) {
   }
   if (a.isobaric != Isobaric::None) {
     const int pairs = radiatingUnits(a);
-    text += ", " + (pairs == 1 ? std::string("an isobaric pair") : std::to_string(pairs) +
-                                                                        " isobaric pairs") +
-            " (" + isobaricName(a.isobaric) + ")";
+    text +=
+        ", " +
+        (pairs == 1 ? std::string("an isobaric pair") : std::to_string(pairs) + " isobaric pairs") +
+        " (" + isobaricName(a.isobaric) + ")";
   }
-  if (a.voiceCoils == 2) text += std::string(", dual voice coil in ") + coilWiringName(a.coilWiring);
+  if (a.voiceCoils == 2)
+    text += std::string(", dual voice coil in ") + coilWiringName(a.coilWiring);
   return text;
 }
 

@@ -51,7 +51,8 @@ int radiatingUnits(const DriverArrangement& arrangement);
 int driverCount(const DriverArrangement& arrangement);
 
 // The one driver that stands for them all; throws ModelError.
-DriverParameters equivalentDriver(const DriverParameters& each, const DriverArrangement& arrangement);
+DriverParameters equivalentDriver(const DriverParameters& each,
+                                  const DriverArrangement& arrangement);
 
 // The factor on one driver's Vas that gives the equivalent's: the units
 // squared over the drivers (N for N drivers side by side, 1/2 for a pair).
