@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -221,6 +223,31 @@ TEST(CommandLineArrangement, WhatCannotBeWiredIsRefused) {
     EXPECT_EQ(r.err, c.message);
     EXPECT_EQ(r.out, "");
   }
+}
+
+struct ArrangementPlot : test::InFreshDirectory {};
+
+// plot's drivers serve each design that gives none of its own; one that gives
+// any gives them all. The legend names them.
+TEST_F(ArrangementPlot, SharedDriversServeTheDesignsThatGiveNone) {
+  auto svg = [](const std::vector<std::string>& args) {
+    const test::CliResult r = run(with({"plot", "--fs", "30", "--qts", ".35", "--vas", "2.5",
+                                        "--re", "6", "--qes", ".45", "--show", "spl"},
+                                       with(args, {"-o", "graph.svg"})));
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream in("graph.svg");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string shared = svg({"--wiring", "2s2p", "--design", "sealed --volume 4"});
+  const std::string own = svg({"--design", "sealed --volume 4 --wiring 2s2p"});
+  const std::string one = svg({"--design", "sealed --volume 4"});
+  EXPECT_EQ(shared, own);
+  EXPECT_NE(shared, one);
+  for (const char* word : {">4<", ">drivers<", ">2s2p<"}) {
+    EXPECT_NE(own.find(word), std::string::npos) << word;
+    EXPECT_EQ(one.find(word), std::string::npos) << word;
+  }
+  EXPECT_EQ(svg({"--wiring", "2s2p", "--design", "sealed --volume 4 --wiring series"}), one);
 }
 
 }  // namespace
