@@ -41,7 +41,12 @@ void describeDesign(const Design& design, bool metric, Output& output) {
     output.add("wiring", model::wiringName(a));
     output.add("isobaric", model::isobaricName(a.isobaric));
     output.add("voice_coils", static_cast<double>(a.voiceCoils));
-    if (a.voiceCoils == 2) output.add("coil_wiring", model::coilWiringName(a.coilWiring));
+    // Empty for one coil: the same keys whatever the drivers.
+    if (a.voiceCoils == 2) {
+      output.add("coil_wiring", model::coilWiringName(a.coilWiring));
+    } else {
+      output.add("coil_wiring", Figure{});
+    }
     output.add("equivalent_vas_ft3", design.driver.vas);
     output.add("equivalent_vas_l", litres(design.driver.vas));
   }
