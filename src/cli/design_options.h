@@ -13,11 +13,18 @@ namespace sv::cli {
 // bandpass boxes of the fourth and sixth order.
 enum class ModelBox { None, Radiator, Bandpass4, Bandpass6 };
 
+// How many drivers the box holds and how they are wired: --drivers,
+// --wiring, --isobaric, --voice-coils, --coil-wiring, as given.
+struct ArrangementOptions {
+  std::string drivers, wiring, isobaric, voice_coils, coil_wiring;
+};
+
 // A design given on the command line: `sealed` with --qtc or --volume, or
 // `ported` with nothing, --volume, or --volume and --tuning; `radiator`,
 // `bandpass4` and `bandpass6` with their chambers and radiators.
 struct DesignOptions {
   DriverOptions driver;
+  ArrangementOptions arrangement;
   bool sealed = true;
   std::string qtc, volume, tuning;
   CLI::Option* qtc_option = nullptr;
@@ -30,6 +37,7 @@ struct DesignOptions {
   std::string pr_fs, pr_qms, pr_vas, pr_sd, pr_xmax, pr_count, pr_mass;
 };
 
+void addArrangementOptions(CLI::App& command, ArrangementOptions& options);
 void addSealedOptions(CLI::App& command, DesignOptions& options);
 void addPortedOptions(CLI::App& command, DesignOptions& options);
 void addRadiatorOptions(CLI::App& command, DesignOptions& options);

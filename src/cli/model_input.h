@@ -23,6 +23,11 @@ struct ModelOptions {
   CLI::App* command = nullptr;
 };
 
+// The piston's area in square metres from --sd (square centimetres) or
+// --cone-diameter (inches or cm), or nothing when neither is given; UsageError.
+std::optional<double> readPistonArea(const std::string& sd, const std::string& diameter);
+void addPistonOptions(CLI::App& command, std::string& sd, std::string& diameter);
+
 // The groups a command takes; power has its own driver entries and --power.
 void addModelDriverOptions(CLI::App& command, ModelOptions& options);
 void addModelBoxOptions(CLI::App& command, ModelOptions& options);
@@ -33,6 +38,7 @@ void addDriveOptions(CLI::App& command, ModelOptions& options, bool with_power);
 // known: the level and the impedance do not depend on it, the excursion does.
 struct ModelDesign {
   std::optional<model::Loudspeaker> speaker;
+  model::DriverParameters each;  // one of the design's drivers, as given
   bool pistonKnown = false;
   double portSpeedLimit = model::kPortSpeedLimit;  // metres per second
   std::string driveText;                           // "2.83 V at 1 m, half space"
