@@ -5,6 +5,7 @@
 #include "cli/context.h"
 #include "cli/values.h"
 #include "model/air.h"
+#include "model/driver_arrangement.h"
 
 namespace sv::cli {
 
@@ -48,50 +49,100 @@ std::string figureText(double value) {
   return buffer;
 }
 
-// The port as given; none without its size.
+// The port of the options, if its size is given.
 std::optional<model::PortGeometry> portOf(const ModelOptions& o) {
   const model::PortEnds ends = readEnds(o.port_ends);
   const bool round = !o.port_diameter.empty();
   const bool slot = !o.port_width.empty() || !o.port_height.empty();
   if (round && slot) throw UsageError("--port-diameter: not with --port-width and --port-height");
-  if (!round && !slot) {
-    if (!o.ports.empty() || !o.port_ends.empty()) {
-      throw UsageError(
-          "--ports: the port's size is not given (--port-diameter, or --port-width "
-          "and --port-height)");
+  if (round || slot) {
+    model::PortGeometry port;
+    port.slot = slot;
+    if (round) {
+      port.diameter =
+          readNumber("--port-diameter", o.port_diameter, kPortSize) * model::kMetresPerInch;
+    } else {
+      port.width = required("--port-width", o.port_width, kPortSize) * model::kMetresPerInch;
+      port.height = required("--port-height", o.port_height, kPortSize) * model::kMetresPerInch;
     }
-    return std::nullopt;
+    port.count = o.ports.empty() ? 1 : readInteger("--ports", o.ports, 1, 64);
+    port.ends = ends;
+    return port;
   }
-  model::PortGeometry port;
-  port.slot = slot;
-  if (round) {
-    port.diameter =
-        readNumber("--port-diameter", o.port_diameter, kPortSize) * model::kMetresPerInch;
+  if (!o.ports.empty() || !o.port_ends.empty()) {
+    throw UsageError(
+        "--ports: the port's size is not given (--port-diameter, or --port-width "
+        "and --port-height)");
+  }
+  return std::nullopt;
+}
+
+// A box only the model designs: the options' losses and port are the box's
+// (a bandpass's front chamber's), the design's the rear chamber's and radiators'.
+model::Box modelOnlyBox(const Design& design, const ModelOptions& o, double vb,
+                        std::optional<double> ql, std::optional<double> qa) {
+  const std::optional<double> qp = optional("--qp", o.qp, kLossQ);
+  if (design.kind == model::BoxKind::PassiveRadiator) {
+    if (qp) throw UsageError("--qp: a passive-radiator box has no port (--pr-qms is its loss)");
+    if (portOf(o)) throw UsageError("--port-diameter: a passive-radiator box has no port");
+    return model::passiveRadiatorBox(vb, *design.radiator, ql.value_or(model::kVentedLeakageQ),
+                                     qa.value_or(model::kLossless));
+  }
+  model::Chamber front =
+      model::ventedChamber(vb, *design.tuningFrequency, ql.value_or(model::kVentedLeakageQ),
+                           qa.value_or(model::kLossless), qp.value_or(model::kLossless));
+  front.port = portOf(o);
+  const double vr = *design.rearVolume * model::kCubicMetresPerCubicFoot;
+  const double rearQa = design.rearQa.value_or(model::kLossless);
+  model::Chamber rear;
+  if (design.kind == model::BoxKind::Bandpass4) {
+    rear = model::sealedChamber(vr, design.rearQl.value_or(model::kLossless), rearQa);
   } else {
-    port.width = required("--port-width", o.port_width, kPortSize) * model::kMetresPerInch;
-    port.height = required("--port-height", o.port_height, kPortSize) * model::kMetresPerInch;
+    rear =
+        model::ventedChamber(vr, *design.rearTuning, design.rearQl.value_or(model::kVentedLeakageQ),
+                             rearQa, design.rearQp.value_or(model::kLossless));
+    if (design.rearPortDiameterIn) {
+      model::PortGeometry port;
+      port.diameter = *design.rearPortDiameterIn * model::kMetresPerInch;
+      port.ends = readEnds(o.port_ends);
+      rear.port = port;
+    }
   }
-  port.count = o.ports.empty() ? 1 : readInteger("--ports", o.ports, 1, 64);
-  port.ends = ends;
-  return port;
+  return model::bandpassBox(design.kind, rear, front);
 }
 
 // The box of the design, its losses and port as given.
 model::Box boxOf(const Design& design, const ModelOptions& o) {
   const double vb = *design.boxVolume * model::kCubicMetresPerCubicFoot;
-  const BoxExtras extras = boxExtras(o, design.designType != kSealed);
+  const std::optional<double> qa = optional("--qa", o.qa, kLossQ);
+  const std::optional<double> ql = optional("--ql", o.ql, kLossQ);
+  if (design.box != ModelBox::None) return modelOnlyBox(design, o, vb, ql, qa);
   if (design.designType == kSealed) {
-    return model::sealedBox(vb, extras.ql.value_or(model::kLossless),
-                            extras.qa.value_or(model::kLossless));
+    if (!o.qp.empty()) throw UsageError("--qp: a sealed box has no port");
+    if (!o.port_diameter.empty() || !o.port_width.empty() || !o.port_height.empty()) {
+      throw UsageError("--port-diameter: a sealed box has no port");
+    }
+    return model::sealedBox(vb, ql.value_or(model::kLossless), qa.value_or(model::kLossless));
   }
-  model::Box box =
-      model::ventedBox(vb, *design.tuningFrequency, extras.ql.value_or(model::kVentedLeakageQ),
-                       extras.qa.value_or(model::kLossless), extras.qp.value_or(model::kLossless));
-  box.port = extras.port;
+  model::Box box = model::ventedBox(
+      vb, *design.tuningFrequency, ql.value_or(model::kVentedLeakageQ),
+      qa.value_or(model::kLossless), optional("--qp", o.qp, kLossQ).value_or(model::kLossless));
+  box.port = portOf(o);
   return box;
 }
 
-model::Drive driveOf(const ModelOptions& o, double re, std::string& text) {
+// What each of several drivers gets of the drive: "; each driver 20 W, 7.74597 V".
+std::string eachDriverText(const model::DriverArrangement& a, double voltage,
+                           std::optional<double> watts) {
+  if (model::driverCount(a) == 1) return "";
+  const model::DriverShare share = model::driverShare(a);
+  std::string text = "; each driver ";
+  if (watts) text += figureText(*watts * share.power) + " W, ";
+  return text + figureText(voltage * share.voltage) + " V";
+}
+
+model::Drive driveOf(const ModelOptions& o, double re, const model::DriverArrangement& a,
+                     std::string& text) {
   model::Drive drive;
   if (!o.voltage.empty() && !o.power.empty()) {
     throw UsageError("--voltage: not with --power (the power gives the voltage across Re)");
@@ -99,10 +150,13 @@ model::Drive driveOf(const ModelOptions& o, double re, std::string& text) {
   if (!o.power.empty()) {
     const double watts = readNumber("--power", o.power, kPower);
     drive.voltage = model::voltageForPower(watts, re);
-    text = figureText(watts) + " W into Re (" + figureText(drive.voltage) + " V)";
+    text = figureText(watts) + " W into Re (" + figureText(drive.voltage) + " V" +
+           eachDriverText(a, drive.voltage, watts) + ")";
   } else {
     drive.voltage = o.voltage.empty() ? 2.83 : readNumber("--voltage", o.voltage, kVoltage);
     text = figureText(drive.voltage) + " V";
+    const std::string each = eachDriverText(a, drive.voltage, {});
+    if (!each.empty()) text += " (" + each.substr(2) + ")";
   }
   drive.distance = o.distance.empty() ? 1 : readNumber("--distance", o.distance, kDistance);
   if (o.space.empty() || o.space == "half") {
@@ -118,9 +172,7 @@ model::Drive driveOf(const ModelOptions& o, double re, std::string& text) {
 }
 
 // Qes and Qms from the driver's Qts and the one given.
-void splitQ(const DriverRecord& driver, const ModelOptions& o, bool needs_split,
-            model::DriverParameters& d) {
-  const double qts = driver.qts;
+void splitQ(double qts, const ModelOptions& o, bool needs_split, model::DriverParameters& d) {
   if (!o.qes.empty() && !o.qms.empty()) {
     throw UsageError("--qes: not with --qms (the driver's Qts and one of them give the other)");
   }
@@ -150,8 +202,16 @@ ModelDesign build(const Design& design, const ModelOptions& o, model::DriverPara
   ModelDesign m;
   m.pistonKnown = pistonKnown;
   if (!pistonKnown) d.sd = model::pistonArea(0.2);  // any: nothing shown depends on it
+  // The figures given are one driver's (one coil's Re and Le): the box holds
+  // the driver that stands for them all.
+  m.each = d;
+  try {
+    d = model::equivalentDriver(d, design.arrangement);
+  } catch (const model::ModelError& e) {
+    throw UsageError(e.what());
+  }
   m.portSpeedLimit = portSpeedLimitOf(o);
-  const model::Drive drive = driveOf(o, d.re, m.driveText);
+  const model::Drive drive = driveOf(o, d.re, design.arrangement, m.driveText);
   if (!design.complete()) return m;
   try {
     m.speaker.emplace(d, boxOf(design, o), drive);
@@ -161,14 +221,14 @@ ModelDesign build(const Design& design, const ModelOptions& o, model::DriverPara
   return m;
 }
 
-// The driver's circuit figures as the options give them.
-model::DriverParameters driverOf(const DriverRecord& driver, const ModelOptions& o,
+// One driver's circuit figures as the options give them; piston: whether its area is given.
+model::DriverParameters driverOf(const DriverRecord& each, double qts, const ModelOptions& o,
                                  bool needs_split, bool& piston) {
   model::DriverParameters d;
-  d.fs = driver.fs;
-  d.vas = driver.vas * model::kCubicMetresPerCubicFoot;
+  d.fs = each.fs;
+  d.vas = each.vas * model::kCubicMetresPerCubicFoot;
   d.re = required("--re", o.re, kRe);
-  splitQ(driver, o, needs_split, d);
+  splitQ(qts, o, needs_split, d);
   d.le = optional("--le", o.le, kLe).value_or(0) / 1000;
   const std::optional<double> sd = readPistonArea(o.sd, o.diameter);
   piston = sd.has_value();
@@ -235,16 +295,23 @@ void addDriveOptions(CLI::App& c, ModelOptions& o, bool with_power) {
 
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_split) {
   bool piston = false;
-  const model::DriverParameters d = driverOf(design.driver, o, needs_split, piston);
+  const model::DriverParameters d = driverOf(design.each, design.driver.qts, o, needs_split, piston);
   return build(design, o, d, piston);
 }
 
-ModelDriver modelDriver(const DriverRecord& driver, const ModelOptions& o, bool needs_split) {
+ModelDriver modelDriver(const DriverRecord& each, const model::DriverArrangement& arrangement,
+                        const ModelOptions& o, bool needs_split) {
   ModelDriver m;
-  m.parameters = driverOf(driver, o, needs_split, m.pistonKnown);
-  if (!m.pistonKnown) m.parameters.sd = model::pistonArea(0.2);  // as a design's
+  model::DriverParameters d = driverOf(each, each.qts, o, needs_split, m.pistonKnown);
+  if (!m.pistonKnown) d.sd = model::pistonArea(0.2);  // as a design's
+  m.each = d;
+  try {
+    m.parameters = model::equivalentDriver(d, arrangement);
+  } catch (const model::ModelError& e) {
+    throw UsageError(e.what());
+  }
   m.portSpeedLimit = portSpeedLimitOf(o);
-  m.drive = driveOf(o, m.parameters.re, m.driveText);
+  m.drive = driveOf(o, m.parameters.re, arrangement, m.driveText);
   return m;
 }
 
@@ -267,8 +334,8 @@ BoxExtras boxExtras(const ModelOptions& o, bool vented) {
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, const PowerEntriesForModel& e,
                         std::optional<double> drive_power_w) {
   model::DriverParameters d;
-  d.fs = design.driver.fs;
-  d.vas = design.driver.vas * model::kCubicMetresPerCubicFoot;
+  d.fs = design.each.fs;
+  d.vas = design.each.vas * model::kCubicMetresPerCubicFoot;
   if (!e.re) throw UsageError("--re: no value given (" + rangeText(kRe) + ")");
   if (!e.qes) throw UsageError("--qes: no value given (" + rangeText(kQ) + ")");
   d.re = *e.re;

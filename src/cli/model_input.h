@@ -38,6 +38,7 @@ void addDriveOptions(CLI::App& command, ModelOptions& options, bool with_power);
 // known: the level and the impedance do not depend on it, the excursion does.
 struct ModelDesign {
   std::optional<model::Loudspeaker> speaker;
+  model::DriverParameters each;  // one of the design's drivers, as given
   bool pistonKnown = false;
   double portSpeedLimit = model::kPortSpeedLimit;  // metres per second
   std::string driveText;                           // "2.83 V at 1 m, half space"
@@ -47,14 +48,17 @@ struct ModelDesign {
 ModelDesign modelDesign(const Design& design, const ModelOptions& options, bool needs_split);
 
 // The driver in the model and the drive, without a box: what a search needs.
+// The parameters are those of the driver that stands for the arrangement's.
 struct ModelDriver {
   model::DriverParameters parameters;
+  model::DriverParameters each;  // one of the drivers, as given
   model::Drive drive;
   bool pistonKnown = false;
   double portSpeedLimit = model::kPortSpeedLimit;  // metres per second
   std::string driveText;
 };
-ModelDriver modelDriver(const DriverRecord& driver, const ModelOptions& options, bool needs_split);
+ModelDriver modelDriver(const DriverRecord& each, const model::DriverArrangement& arrangement,
+                        const ModelOptions& options, bool needs_split);
 
 // The box's losses and port as given: none where not given (the box's own
 // defaults then); a sealed box refuses a port and its loss. UsageError.

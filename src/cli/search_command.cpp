@@ -32,6 +32,7 @@ namespace {
 
 struct SearchOptions {
   DriverOptions sealedDriver, portedDriver;
+  ArrangementOptions sealedArrangement, portedArrangement;
   CLI::App* sealed = nullptr;
   CLI::App* ported = nullptr;
   ModelOptions model;
@@ -264,7 +265,9 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   }
   const DriverOptions& driverOptions = vented ? o.portedDriver : o.sealedDriver;
   const DriverRecord driver = readDriver(driverOptions, context.machine.platform().files);
-  const ModelDriver m = modelDriver(driver, o.model, true);
+  const model::DriverArrangement arrangement =
+      readArrangement(vented ? o.portedArrangement : o.sealedArrangement);
+  const ModelDriver m = modelDriver(driver, arrangement, o.model, true);
   if (m.parameters.xmax > 0 && !m.pistonKnown) {
     throw UsageError("--xmax: the excursion needs the piston's area (--sd or --cone-diameter)");
   }
@@ -489,8 +492,10 @@ void addSearchCommand(CLI::App& app, Context& context, Run& run) {
   addOutputOptions(*c, o->output);
   o->sealed = c->add_subcommand("sealed", "sealed boxes of each volume");
   addDriverOptions(*o->sealed, o->sealedDriver);
+  addArrangementOptions(*o->sealed, o->sealedArrangement);
   o->ported = c->add_subcommand("ported", "ported boxes of each volume and tuning");
   addDriverOptions(*o->ported, o->portedDriver);
+  addArrangementOptions(*o->ported, o->portedArrangement);
   for (CLI::App* word : {o->sealed, o->ported}) {
     word->fallthrough();
     word->footer(commandOptionsFooter(*c));

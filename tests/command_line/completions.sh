@@ -62,6 +62,8 @@ check "--zma" sonavent params --zm
 check "lossy" sonavent params --coil l
 check "WOOFER.DRI" sonavent params --zma W
 check "--measured" sonavent plot --show impedance --mea
+check "clamshell tunnel" sonavent impedance ported --isobaric ""
+check "--coil-wiring" sonavent response sealed --coil
 check "--max-tuning --max-volume" sonavent search ported --max
 check "print" sonavent search ported --style p
 check "--f3-below --filter --format --from --fs" sonavent check ported --f
