@@ -84,23 +84,27 @@ TEST(CommandLineSearch, MisusesFilesAndNoBoxTellTheirStatus) {
   }
 }
 
-// Without limits the largest sealed box goes lowest; each box's F3 is its
-// Qtc's corner over its resonance, Fc = Fs sqrt(1 + Vas/Vb), Qtc = Qts sqrt(1 + Vas/Vb).
+// Without limits each sealed box's F3 is its Qtc's corner over its resonance,
+// Fc = Fs sqrt(1 + Vas/Vb), Qtc = Qts sqrt(1 + Vas/Vb); n drivers in the box
+// act as one of n times the Vas.
 TEST(CommandLineSearch, SealedBoxesHaveTheSecondOrderCorner) {
-  const nlohmann::json j = test::runCliJson(
-      with(kSealed, {"--min-volume", "10L", "--max-volume", "60L", "--volumes", "2"}));
-  ASSERT_EQ(j["front"].size(), 2u) << j.dump();
-  EXPECT_EQ(j["boxes_tried"], 2);
-  EXPECT_EQ(j["boxes_passing"], 2);
-  for (const nlohmann::json& box : j["front"]) {
-    const double ratio = std::sqrt(1 + 70 / box["volume_l"].get<double>());
-    const double f3 = 30 * ratio * sealedCorner(0.35 * ratio);
-    EXPECT_NEAR(box["f3_hz"].get<double>(), f3, f3 * 0.001) << box.dump();
-    EXPECT_TRUE(box["tuning_hz"].is_null());
-    EXPECT_TRUE(box["port_speed_ms"].is_null());
+  for (const int drivers : {1, 2}) {
+    const nlohmann::json j =
+        test::runCliJson(with(kSealed, {"--min-volume", "10L", "--max-volume", "60L", "--volumes",
+                                        "2", "--drivers", std::to_string(drivers)}));
+    ASSERT_EQ(j["front"].size(), 2u) << j.dump();
+    EXPECT_EQ(j["boxes_tried"], 2);
+    EXPECT_EQ(j["boxes_passing"], 2);
+    for (const nlohmann::json& box : j["front"]) {
+      const double ratio = std::sqrt(1 + 70.0 * drivers / box["volume_l"].get<double>());
+      const double f3 = 30 * ratio * sealedCorner(0.35 * ratio);
+      EXPECT_NEAR(box["f3_hz"].get<double>(), f3, f3 * 0.001) << drivers << box.dump();
+      EXPECT_TRUE(box["tuning_hz"].is_null());
+      EXPECT_TRUE(box["port_speed_ms"].is_null());
+    }
+    EXPECT_NEAR(j["best_volume_l"].get<double>(), 60, 1e-4);
+    EXPECT_EQ(j["best_f3_hz"], j["front"][1]["f3_hz"]);
   }
-  EXPECT_NEAR(j["best_volume_l"].get<double>(), 60, 1e-4);
-  EXPECT_EQ(j["best_f3_hz"], j["front"][1]["f3_hz"]);
 }
 
 // A Linkwitz transform of the box's own (Fc, Qtc) in front of it makes it the
