@@ -295,7 +295,8 @@ void addDriveOptions(CLI::App& c, ModelOptions& o, bool with_power) {
 
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_split) {
   bool piston = false;
-  const model::DriverParameters d = driverOf(design.each, design.driver.qts, o, needs_split, piston);
+  const model::DriverParameters d =
+      driverOf(design.each, design.driver.qts, o, needs_split, piston);
   return build(design, o, d, piston);
 }
 
