@@ -67,7 +67,9 @@ bool Design::complete() const {
 
 Design computeDesign(const DesignOptions& options, Files& files, Steps& steps) {
   Design d;
-  d.driver = readDriver(options.driver, files);
+  RichDriver rich;
+  d.driver = readDriver(options.driver, files, &rich);
+  if (rich.sheet.value(model::Quantity::Fs)) d.sheet = rich.sheet;
   if (options.sealed) {
     sealedDesign(options, d, steps);
   } else {

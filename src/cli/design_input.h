@@ -1,17 +1,22 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "cli/design_options.h"
 #include "cli/steps.h"
 #include "core/records.h"
 #include "design/design_steps.h"
+#include "model/driver_sheet.h"
 
 namespace sv::cli {
 
 // A design as its screen computes it, with the figures the screen shows.
 struct Design : DesignFigures {
   DriverRecord driver;
+  // Everything a text driver file holds, what follows from it included: the
+  // model's driver figures where no option gives them.
+  std::optional<model::DriverSheet> sheet;
   std::string designType;    // kSealed, kOptimalPorted or kNonOptimalPorted
   Figure deviation;          // ported
   Figure resonantFrequency;  // sealed

@@ -114,13 +114,21 @@ model::Drive driveOf(const ModelOptions& o, double re, std::string& text) {
   return drive;
 }
 
-// Qes and Qms from the driver's Qts and the one given.
+// A figure of the driver file's sheet, when the design has one and it holds it.
+std::optional<double> fromSheet(const Design& design, model::Quantity q) {
+  if (!design.sheet) return std::nullopt;
+  return design.sheet->value(q);
+}
+
+// Qes and Qms from the driver's Qts and the one given (or the driver file's).
 void splitQ(const Design& design, const ModelOptions& o, bool needs_split,
             model::DriverParameters& d) {
   const double qts = design.driver.qts;
   if (!o.qes.empty() && !o.qms.empty()) {
     throw UsageError("--qes: not with --qms (the driver's Qts and one of them give the other)");
   }
+  const std::optional<double> file_qes = fromSheet(design, model::Quantity::Qes);
+  const std::optional<double> file_qms = fromSheet(design, model::Quantity::Qms);
   if (!o.qes.empty()) {
     d.qes = readNumber("--qes", o.qes, kQ);
     if (d.qes <= qts) throw UsageError("--qes: must be above the driver's Qts");
@@ -128,6 +136,13 @@ void splitQ(const Design& design, const ModelOptions& o, bool needs_split,
   } else if (!o.qms.empty()) {
     d.qms = readNumber("--qms", o.qms, kQ);
     if (d.qms <= qts) throw UsageError("--qms: must be above the driver's Qts");
+    d.qes = model::electricalQ(qts, d.qms);
+  } else if (file_qes && *file_qes > qts) {
+    // As --qes would: the Qts the design has stays the driver's.
+    d.qes = *file_qes;
+    d.qms = model::mechanicalQ(qts, d.qes);
+  } else if (file_qms && *file_qms > qts) {
+    d.qms = *file_qms;
     d.qes = model::electricalQ(qts, d.qms);
   } else if (needs_split) {
     throw UsageError("--qes: no value given (or --qms; with the driver's Qts they give the other)");
@@ -196,12 +211,15 @@ void addDriveOptions(CLI::App& c, ModelOptions& o, bool with_power) {
 }
 
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_split) {
+  using model::Quantity;
   model::DriverParameters d;
   d.fs = design.driver.fs;
   d.vas = design.driver.vas * model::kCubicMetresPerCubicFoot;
-  d.re = required("--re", o.re, kRe);
+  const std::optional<double> file_re = fromSheet(design, Quantity::Re);
+  d.re = o.re.empty() && file_re ? *file_re : required("--re", o.re, kRe);
   splitQ(design, o, needs_split, d);
-  d.le = optional("--le", o.le, kLe).value_or(0) / 1000;
+  d.le = o.le.empty() ? fromSheet(design, Quantity::Le).value_or(0)
+                      : readNumber("--le", o.le, kLe) / 1000;
   if (!o.sd.empty() && !o.diameter.empty()) {
     throw UsageError("--sd: not with --cone-diameter");
   }
@@ -211,11 +229,14 @@ ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_
   } else if (!o.diameter.empty()) {
     d.sd = model::pistonArea(readNumber("--cone-diameter", o.diameter, kDiameter) *
                              model::kMetresPerInch);
+  } else if (const auto file_sd = fromSheet(design, Quantity::Sd)) {
+    d.sd = *file_sd;
   } else {
     piston = false;
   }
-  d.xmax = optional("--xmax", o.xmax, kXmax).value_or(0) / 1000;
-  d.pe = optional("--pe", o.pe, kPe).value_or(0);
+  d.xmax = o.xmax.empty() ? fromSheet(design, Quantity::Xmax).value_or(0)
+                          : readNumber("--xmax", o.xmax, kXmax) / 1000;
+  d.pe = o.pe.empty() ? fromSheet(design, Quantity::Pe).value_or(0) : readNumber("--pe", o.pe, kPe);
   return build(design, o, d, piston);
 }
 
