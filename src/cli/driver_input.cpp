@@ -270,7 +270,7 @@ void warn(const std::string& file, const std::string& text) {
 LoadedDriver loadDriverFile(const std::string& path, Files& files) {
   const std::string bytes = fileBytes(path, files);
   LoadedDriver loaded;
-  if (isWdrText(bytes, path)) {
+  if (isWdrText(bytes)) {
     loaded.wdr = true;
     loaded.rich = readRich(path, bytes);
     loaded.record = recordOf(path, loaded.rich);
@@ -309,7 +309,7 @@ DriverRecord readDriver(const DriverOptions& options, Files& files, RichDriver* 
     const std::string bytes = fileBytes(options.file, files);
     std::vector<std::string> lines;
     std::optional<RichDriver> text;
-    if (isWdrText(bytes, options.file)) {
+    if (isWdrText(bytes)) {
       text = readRich(options.file, bytes);
       model::deriveMissing(text->sheet);
       const DriverRecord record = recordOf(options.file, *text);

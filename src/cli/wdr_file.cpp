@@ -12,8 +12,6 @@
 #include <optional>
 #include <system_error>
 
-#include "cli/values.h"
-
 namespace sv::cli {
 
 namespace {
@@ -265,7 +263,7 @@ int onKey(void* user, const char* section, const char* name, const char* value) 
 
 std::string figureText(double value) {
   std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general);
   return std::string(buffer.data(), result.ptr);
 }
 
@@ -312,8 +310,7 @@ std::string fullName(const RichDriver& driver) {
   return driver.brand + " " + driver.model;
 }
 
-bool isWdrText(std::string_view bytes, const std::string& path) {
-  if (endsWithNoCase(path, ".wdr")) return true;
+bool isWdrText(std::string_view bytes) {
   std::vector<std::string_view> lines;
   size_t from = 0;
   // A byte order mark leads some of them.

@@ -21,9 +21,9 @@ struct RichDriver {
   std::array<int, model::kQuantities> line{};  // where each figure was read (0: nowhere)
 };
 
-// Whether the bytes are such a file rather than a four-line .DRI: a [section]
-// first, or Key=value on both of the first two lines, or the name ends in .wdr.
-bool isWdrText(std::string_view bytes, const std::string& path);
+// Whether the bytes are such a file rather than a four-line .DRI, whatever the
+// file's name: a [section] first, or Key=value on both of the first two lines.
+bool isWdrText(std::string_view bytes);
 
 // What a read found: the driver, or each thing wrong with the file (empty when
 // it was read), each naming its line and key: "line 12 (Fs): -30 is below 0".
