@@ -18,6 +18,15 @@ _sonavent_takes() {
     /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) { print $2; exit } }'
 }
 
+# Whether the command takes files as its arguments (driver show FILE, drivers DIR|FILE).
+_sonavent_takes_files() {
+  sonavent "$@" --help 2>/dev/null | awk '
+    /^Positionals:/ { p = 1; next }
+    /^[A-Za-z]/ { p = 0 }
+    p && /^  [a-z]/ && $2 ~ /FILE/ { found = 1 }
+    END { exit !found }'
+}
+
 _sonavent() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local level=() word i
@@ -45,5 +54,8 @@ _sonavent() {
     esac
   fi
   COMPREPLY=($(compgen -W "$(_sonavent_words "${level[@]}")" -- "$cur"))
+  if [[ $cur != -* ]] && ((${#level[@]})) && _sonavent_takes_files "${level[@]}"; then
+    COMPREPLY+=($(compgen -f -- "$cur"))
+  fi
 }
 complete -o filenames -F _sonavent sonavent

@@ -30,6 +30,16 @@ function __sonavent_takes
         /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) { print $2; exit } }'
 end
 
+# Whether the command takes files as its arguments (driver show FILE, drivers DIR|FILE).
+function __sonavent_takes_files
+    set -q argv[1]; or return 1
+    sonavent $argv --help 2>/dev/null | awk '
+        /^Positionals:/ { p = 1; next }
+        /^[A-Za-z]/ { p = 0 }
+        p && /^  [a-z]/ && $2 ~ /FILE/ { found = 1 }
+        END { exit !found }'
+end
+
 function __sonavent_complete
     set -l takes (__sonavent_takes)
     if test -n "$takes"
@@ -41,7 +51,11 @@ function __sonavent_complete
         end
         return
     end
-    __sonavent_words (__sonavent_level)
+    set -l level (__sonavent_level)
+    __sonavent_words $level
+    if not string match -q -- '-*' (commandline -ct); and __sonavent_takes_files $level
+        __fish_complete_path (commandline -ct)
+    end
 end
 
 complete -c sonavent -f -a '(__sonavent_complete)'

@@ -243,12 +243,6 @@ bool before(const Row& a, const Row& b, const std::string& column) {
 }
 
 int runList(Context& context, const ListOptions& o) {
-  if (std::find(std::begin(kSortColumns), std::end(kSortColumns), o.sort) ==
-      std::end(kSortColumns)) {
-    std::string names;
-    for (const char* c : kSortColumns) names += (names.empty() ? "" : ", ") + std::string(c);
-    throw UsageError("--sort: \"" + o.sort + "\" is no column (" + names + ")");
-  }
   Files& files = context.machine.platform().files;
   int status = 0;
   auto tell = [&](const FileFailure& f) {
@@ -367,8 +361,8 @@ void addDriverCommand(CLI::App& app, Context& context, Run& run) {
       "convert",
       "a driver file in the other format: OUT ending in .wdr or .DRI (a .DRI keeps the name, Fs, "
       "Qts and Vas, and tells what it leaves out)");
-  v->add_option("in", convert->in, "the driver file read (.DRI or .wdr)")->required()->type_name("IN");
-  v->add_option("out", convert->out, "the file written, .wdr or .DRI")->required()->type_name("OUT");
+  v->add_option("in", convert->in, "the driver file read (.DRI or .wdr)")->required()->type_name("FILE");
+  v->add_option("out", convert->out, "the file written, .wdr or .DRI")->required()->type_name("FILE");
   v->callback([&context, &run, convert] {
     run = [&context, convert] { return runConvert(context, *convert); };
   });
@@ -386,7 +380,8 @@ void addDriversCommand(CLI::App& app, Context& context, Run& run) {
   c->add_option("--sort", o->sort,
                 "the column the rows are sorted by: file (the default), name, fs, qts, vas, ebp, "
                 "sensitivity or box")
-      ->type_name("COLUMN");
+      ->check(CLI::IsMember(std::vector<std::string>(std::begin(kSortColumns),
+                                                     std::end(kSortColumns))));
   addOutputOptions(*c, o->output);
   c->callback([&context, &run, o] { run = [&context, o] { return runList(context, *o); }; });
 }
