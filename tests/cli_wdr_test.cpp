@@ -62,14 +62,23 @@ std::string jsonText(const std::string& out, const std::string& key) {
 TEST_F(WdrFiles, VasInCubicMetresIsTheDesignOfVasInLitres) {
   // 0.070 m^3 is 70 litres, 2.4720 cubic feet, as --vas 70L gives them.
   const CliResult file = runCli({"sealed", "--driver", "woofer.wdr", "--format", "json"});
-  const CliResult typed =
-      runCli({"sealed", "--fs", "30", "--qts", "0.4", "--vas", "70L", "--format", "json"});
   ASSERT_EQ(file.status, 0) << file.err;
-  ASSERT_EQ(typed.status, 0) << typed.err;
-  EXPECT_EQ(jsonText(file.out, "vas_ft3"), jsonText(typed.out, "vas_ft3"));
   EXPECT_EQ(jsonText(file.out, "vas_ft3").substr(0, 6), "2.4720");
-  EXPECT_EQ(jsonText(file.out, "volume_ft3"), jsonText(typed.out, "volume_ft3"));
   EXPECT_EQ(jsonText(file.out, "name"), "\"Acme W8 Müller\"");
+  struct Case {
+    const char* cubic_metres;
+    const char* litres;
+  };
+  for (const Case c : {Case{"0.070", "70L"}, Case{"0.0312", "31.2L"}, Case{"1.5e-3", "1.5L"}}) {
+    dir.write("v.wdr", std::string("[Driver]\nFs=30\nQts=0.4\nVas=") + c.cubic_metres + "\n");
+    const CliResult a = runCli({"sealed", "--driver", "v.wdr", "--format", "json"});
+    const CliResult b =
+        runCli({"sealed", "--fs", "30", "--qts", "0.4", "--vas", c.litres, "--format", "json"});
+    ASSERT_EQ(a.status, 0) << a.err;
+    for (const char* key : {"vas_ft3", "vas_l", "volume_ft3", "f3_hz"}) {
+      EXPECT_EQ(jsonText(a.out, key), jsonText(b.out, key)) << c.litres << " " << key;
+    }
+  }
 }
 
 TEST_F(WdrFiles, TheModelTakesTheFilesFiguresWhereNoOptionGivesThem) {

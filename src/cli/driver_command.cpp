@@ -10,7 +10,6 @@
 #include "model/driver_sheet.h"
 #include "platform/file_names.h"
 #include "platform/program_error.h"
-#include "utilities/volume_units.h"
 
 // driver show and driver convert: a driver file's whole sheet, and the file in
 // the other format; drivers: a folder of driver files as one table.
@@ -46,6 +45,13 @@ std::string figureText(const Figure& value) {
   char buffer[40];
   std::snprintf(buffer, sizeof buffer, "%.6g", *value);
   return buffer;
+}
+
+// The characters of a UTF-8 text, as wide as a terminal shows them.
+size_t shownWidth(const std::string& text) {
+  return static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 std::string padded(std::string text, size_t width) {
@@ -159,7 +165,7 @@ int runConvert(Context& context, const ConvertOptions& o) {
     double shown = *value;
     if (q == Quantity::Vas) {
       try {
-        shown = sv::litresToCubicFeet(litresOf(*value));
+        shown = cubicFeetOfLitres(litresOf(*value));
       } catch (const ProgramError& e) {
         throw FileFailure{o.in, e.code, {"Vas is beyond what cubic feet hold"}};
       }
@@ -319,7 +325,7 @@ int runList(Context& context, const ListOptions& o) {
   }
   std::vector<size_t> widths(cells.front().size(), 0);
   for (const auto& line : cells) {
-    for (size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], line[i].size());
+    for (size_t i = 0; i < line.size(); ++i) widths[i] = std::max(widths[i], shownWidth(line[i]));
   }
   Output out;
   for (const auto& line : cells) {
@@ -328,7 +334,7 @@ int runList(Context& context, const ListOptions& o) {
       if (i > 0) text += "  ";
       // Names to the left, figures to the right.
       const bool left = i < 2 || i + 1 == line.size();
-      const std::string gap(widths[i] - line[i].size(), ' ');
+      const std::string gap(widths[i] - shownWidth(line[i]), ' ');
       text += left ? line[i] + gap : gap + line[i];
     }
     while (!text.empty() && text.back() == ' ') text.pop_back();

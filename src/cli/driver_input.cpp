@@ -9,7 +9,6 @@
 #include "cli/values.h"
 #include "driver/driver_file_format.h"
 #include "model/air.h"
-#include "utilities/volume_units.h"
 #include "platform/file_names.h"
 #include "platform/program_error.h"
 
@@ -204,7 +203,7 @@ DriverRecord recordOf(const std::string& path, const RichDriver& rich) {
   if (const auto vas = rich.sheet.value(Quantity::Vas)) {
     try {
       // Litres to cubic feet as --vas 70L converts them.
-      record.vas = litresToCubicFeet(litresOf(*vas));
+      record.vas = cubicFeetOfLitres(litresOf(*vas));
     } catch (const ProgramError& e) {
       throw FileFailure{shownFile(path), e.code, {shownFigure(Quantity::Vas, *vas) +
                                                   " is beyond what cubic feet hold"}};
