@@ -239,7 +239,8 @@ std::vector<std::string> failureLines(const FileFailure& failure) {
 void addDriverOptions(CLI::App& command, DriverOptions& options) {
   command
       .add_option("--driver", options.file,
-                  "a driver file (.DRI) as the program writes it; - reads it from standard input")
+                  "a driver file: a .DRI as the program writes it, or a text driver file "
+                  "(.wdr, SI units); - reads it from standard input")
       ->type_name("FILE");
   options.fs_option = command.add_option("--fs", options.fs, "free air resonance (1 to 999 hertz)")
                           ->expected(0, 1)
