@@ -82,12 +82,12 @@ TEST_F(WdrFiles, VasInCubicMetresIsTheDesignOfVasInLitres) {
 }
 
 TEST_F(WdrFiles, TheModelTakesTheFilesFiguresWhereNoOptionGivesThem) {
-  const std::vector<std::string> tail = {"--from", "10", "--to", "1000", "--points", "7",
-                                         "--format", "csv"};
+  const std::vector<std::string> tail = {"--from",   "10", "--to",     "1000",
+                                         "--points", "7",  "--format", "csv"};
   std::vector<std::string> file = {"impedance", "sealed", "--driver", "woofer.wdr"};
-  std::vector<std::string> typed = {"impedance", "sealed", "--fs",  "30",  "--qts", "0.4",
-                                    "--vas",     "70L",    "--re",  "6",   "--qes", "0.45",
-                                    "--le",      "0.5",    "--sd",  "220"};
+  std::vector<std::string> typed = {"impedance", "sealed", "--fs", "30", "--qts", "0.4",
+                                    "--vas",     "70L",    "--re", "6",  "--qes", "0.45",
+                                    "--le",      "0.5",    "--sd", "220"};
   file.insert(file.end(), tail.begin(), tail.end());
   typed.insert(typed.end(), tail.begin(), tail.end());
   const CliResult a = runCli(file);
@@ -112,7 +112,8 @@ TEST_F(WdrFiles, ReadWriteReadGivesTheSameParameters) {
   EXPECT_EQ(first["sd_cm2"], 220);
   EXPECT_EQ(first["znom_ohm"], 8);
   EXPECT_EQ(first["bl_tm"], 8.6832150547);  // sqrt(2 pi 30 * 0.03 * 6 / 0.45), 12 digits
-  EXPECT_EQ(first["derived"], "bl_tm,cms_mm_per_n,rms_kg_per_s,dd_cm,vd_cm3,spl_db,eta0_pct,ebp_hz");
+  EXPECT_EQ(first["derived"],
+            "bl_tm,cms_mm_per_n,rms_kg_per_s,dd_cm,vd_cm3,spl_db,eta0_pct,ebp_hz");
   // The copy says what the file said, in the same SI figures.
   const std::string copy = dir.read("copy.wdr");
   for (const char* line : {"[Driver]\r\n", "Model=W8 M\xC3\xBCller\r\n", "Vas=0.07\r\n",
@@ -135,8 +136,8 @@ TEST_F(WdrFiles, ADriFileKeepsTheNameFsQtsAndVasAndTellsWhatItLeavesOut) {
   // And back: the .DRI's figures as it was read, in SI.
   ASSERT_EQ(runCli({"driver", "convert", "WOOFER.DRI", "back.wdr"}).status, 0);
   const std::string back = dir.read("back.wdr");
-  for (const char* line : {"Model=Acme W8 Müller\r\n", "Fs=30\r\n", "Qts=0.4\r\n", "Vas=0.07\r\n",
-                           "Qes=0\r\n"}) {
+  for (const char* line :
+       {"Model=Acme W8 Müller\r\n", "Fs=30\r\n", "Qts=0.4\r\n", "Vas=0.07\r\n", "Qes=0\r\n"}) {
     EXPECT_NE(back.find(line), std::string::npos) << line << back;
   }
 }

@@ -106,8 +106,8 @@ int runShow(Context& context, const ShowOptions& o) {
       out.add("vas_ft3", cubic_feet);
     }
     if (f.value && f.derived) derived += (derived.empty() ? "" : ",") + std::string(info.key);
-    std::string line = padded(info.name, 6) + padded(figureText(value), 12) +
-                       padded(info.unit, 6) + padded(info.meaning, 38);
+    std::string line = padded(info.name, 6) + padded(figureText(value), 12) + padded(info.unit, 6) +
+                       padded(info.meaning, 38);
     if (f.value && f.derived) line += "derived";
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out.text.push_back(line);
@@ -227,8 +227,8 @@ std::vector<std::string> folderFiles(Files& files, const std::string& folder) {
   return paths;
 }
 
-constexpr const char* kSortColumns[] = {"file", "name", "fs", "qts", "vas", "ebp",
-                                        "sensitivity", "box"};
+constexpr const char* kSortColumns[] = {"file", "name", "fs",          "qts",
+                                        "vas",  "ebp",  "sensitivity", "box"};
 
 bool before(const Row& a, const Row& b, const std::string& column) {
   auto figures = [](const Figure& x, const Figure& y) {
@@ -320,8 +320,8 @@ int runList(Context& context, const ListOptions& o) {
       {"File", "Name", "Fs Hz", "Qts", metric ? "Vas L" : "Vas ft3", "EBP", "SPL dB", "Box"}};
   for (const Row& r : rows) {
     cells.push_back({r.file, r.name, figureText(r.fs), figureText(r.qts),
-                     figureText(metric ? r.vas_l : r.vas_ft3), figureText(r.ebp),
-                     figureText(r.spl), r.box.empty() ? "-" : r.box});
+                     figureText(metric ? r.vas_l : r.vas_ft3), figureText(r.ebp), figureText(r.spl),
+                     r.box.empty() ? "-" : r.box});
   }
   std::vector<size_t> widths(cells.front().size(), 0);
   for (const auto& line : cells) {
@@ -354,21 +354,25 @@ void addDriverCommand(CLI::App& app, Context& context, Run& run) {
   auto show = std::make_shared<ShowOptions>();
   CLI::App* s = c->add_subcommand(
       "show", "every figure of a driver file with its unit, those derived marked as derived");
-  s->add_option("file", show->file, "a .DRI or a .wdr file (told apart by what it holds); - reads standard input")
+  s->add_option("file", show->file,
+                "a .DRI or a .wdr file (told apart by what it holds); - reads standard input")
       ->required()
       ->type_name("FILE");
   addOutputOptions(*s, show->output);
-  s->callback([&context, &run, show] {
-    run = [&context, show] { return runShow(context, *show); };
-  });
+  s->callback(
+      [&context, &run, show] { run = [&context, show] { return runShow(context, *show); }; });
 
   auto convert = std::make_shared<ConvertOptions>();
   CLI::App* v = c->add_subcommand(
       "convert",
       "a driver file in the other format: OUT ending in .wdr or .DRI (a .DRI keeps the name, Fs, "
       "Qts and Vas, and tells what it leaves out)");
-  v->add_option("in", convert->in, "the driver file read (.DRI or .wdr)")->required()->type_name("FILE");
-  v->add_option("out", convert->out, "the file written, .wdr or .DRI")->required()->type_name("FILE");
+  v->add_option("in", convert->in, "the driver file read (.DRI or .wdr)")
+      ->required()
+      ->type_name("FILE");
+  v->add_option("out", convert->out, "the file written, .wdr or .DRI")
+      ->required()
+      ->type_name("FILE");
   v->callback([&context, &run, convert] {
     run = [&context, convert] { return runConvert(context, *convert); };
   });
@@ -386,8 +390,8 @@ void addDriversCommand(CLI::App& app, Context& context, Run& run) {
   c->add_option("--sort", o->sort,
                 "the column the rows are sorted by: file (the default), name, fs, qts, vas, ebp, "
                 "sensitivity or box")
-      ->check(CLI::IsMember(std::vector<std::string>(std::begin(kSortColumns),
-                                                     std::end(kSortColumns))));
+      ->check(CLI::IsMember(
+          std::vector<std::string>(std::begin(kSortColumns), std::end(kSortColumns))));
   addOutputOptions(*c, o->output);
   c->callback([&context, &run, o] { run = [&context, o] { return runList(context, *o); }; });
 }

@@ -182,11 +182,11 @@ std::string pastLine(const std::string& bytes) {
 // A text driver file, or every reason it is none.
 RichDriver readRich(const std::string& path, const std::string& bytes) {
   if (bytes.size() > kDriverFileUsableBytes) {
-    throw FileFailure{shownFile(path),
-                      0,
-                      {pastLine(bytes) + ": the file goes on past " +
-                       std::to_string(kDriverFileUsableBytes / 1024) +
-                       " KiB, longer than any driver file"}};
+    throw FileFailure{
+        shownFile(path),
+        0,
+        {pastLine(bytes) + ": the file goes on past " +
+         std::to_string(kDriverFileUsableBytes / 1024) + " KiB, longer than any driver file"}};
   }
   WdrRead read = readWdr(bytes);
   if (!read.problems.empty()) throw FileFailure{shownFile(path), 0, read.problems};
@@ -205,8 +205,9 @@ DriverRecord recordOf(const std::string& path, const RichDriver& rich) {
       // Litres to cubic feet as --vas 70L converts them.
       record.vas = cubicFeetOfLitres(litresOf(*vas));
     } catch (const ProgramError& e) {
-      throw FileFailure{shownFile(path), e.code, {shownFigure(Quantity::Vas, *vas) +
-                                                  " is beyond what cubic feet hold"}};
+      throw FileFailure{shownFile(path),
+                        e.code,
+                        {shownFigure(Quantity::Vas, *vas) + " is beyond what cubic feet hold"}};
     }
   }
   return record;
@@ -289,8 +290,7 @@ LoadedDriver loadDriverFile(const std::string& path, Files& files) {
   const std::pair<Quantity, double> stated[] = {
       {Quantity::Fs, asEntered(single(fields.fs))},
       {Quantity::Qts, asEntered(single(fields.qts))},
-      {Quantity::Vas,
-       enteredLitres(single(fields.vas)).value_or(0) * model::kCubicMetresPerLitre}};
+      {Quantity::Vas, enteredLitres(single(fields.vas)).value_or(0) * model::kCubicMetresPerLitre}};
   for (size_t i = 0; i < 3; ++i) {
     const auto& [q, si] = stated[i];
     if (!(si > 0)) continue;
@@ -334,13 +334,12 @@ DriverRecord readDriver(const DriverOptions& options, Files& files, RichDriver* 
         const model::Quantity q = kScreens[i];
         const int line = text->line[static_cast<size_t>(q)];
         const std::string name = model::infoOf(q).name;
-        const std::string where = line > 0 ? "line " + std::to_string(line) + " (" + name + ")"
-                                           : name + " (derived)";
+        const std::string where =
+            line > 0 ? "line " + std::to_string(line) + " (" + name + ")" : name + " (derived)";
         if (value == 0) {
           refused.problems.push_back("no " + name + ", and none follows from the file's figures");
         } else if (!(rule->minimum <= value && value <= rule->maximum)) {
-          refused.problems.push_back(where + ": " +
-                                     model::shownFigure(q, *text->sheet.value(q)) +
+          refused.problems.push_back(where + ": " + model::shownFigure(q, *text->sheet.value(q)) +
                                      " is out of range (" + rangeText(*rule) + ")");
         }
         continue;

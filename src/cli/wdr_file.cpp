@@ -27,16 +27,16 @@ struct KeyOf {
 };
 // In the order the format's files list them.
 constexpr KeyOf kFigureKeys[] = {
-    {"Qts", Quantity::Qts, ""},       {"Znom", Quantity::Znom, "ohms"},
-    {"Fs", Quantity::Fs, "hertz"},    {"Pe", Quantity::Pe, "watts"},
-    {"SPL", Quantity::Spl, "dB"},     {"Re", Quantity::Re, "ohms"},
-    {"Le", Quantity::Le, "henries"},  {"BL", Quantity::Bl, "tesla metres"},
-    {"Xmax", Quantity::Xmax, "m"},    {"Cms", Quantity::Cms, "m/N"},
-    {"Qms", Quantity::Qms, ""},       {"Qes", Quantity::Qes, ""},
-    {"Rms", Quantity::Rms, "kg/s"},   {"Mms", Quantity::Mms, "kg"},
-    {"Sd", Quantity::Sd, "m^2"},      {"Vas", Quantity::Vas, "m^3"},
-    {"Vd", Quantity::Vd, "m^3"},      {"no", Quantity::Eta0, "a fraction"},
-    {"Dd", Quantity::Dd, "m"},        {"EBP", Quantity::Ebp, "hertz"},
+    {"Qts", Quantity::Qts, ""},      {"Znom", Quantity::Znom, "ohms"},
+    {"Fs", Quantity::Fs, "hertz"},   {"Pe", Quantity::Pe, "watts"},
+    {"SPL", Quantity::Spl, "dB"},    {"Re", Quantity::Re, "ohms"},
+    {"Le", Quantity::Le, "henries"}, {"BL", Quantity::Bl, "tesla metres"},
+    {"Xmax", Quantity::Xmax, "m"},   {"Cms", Quantity::Cms, "m/N"},
+    {"Qms", Quantity::Qms, ""},      {"Qes", Quantity::Qes, ""},
+    {"Rms", Quantity::Rms, "kg/s"},  {"Mms", Quantity::Mms, "kg"},
+    {"Sd", Quantity::Sd, "m^2"},     {"Vas", Quantity::Vas, "m^3"},
+    {"Vd", Quantity::Vd, "m^3"},     {"no", Quantity::Eta0, "a fraction"},
+    {"Dd", Quantity::Dd, "m"},       {"EBP", Quantity::Ebp, "hertz"},
 };
 
 bool sameNoCase(std::string_view a, std::string_view b) {
@@ -131,10 +131,10 @@ ParsedFigure parseFigure(std::string_view text, const KeyOf& key) {
     if (rest.front() == ',' && rest.size() > 1 &&
         std::isdigit(static_cast<unsigned char>(rest[1]))) {
       parsed.problem = quoted + " is not a number (a decimal comma: the format takes a point)";
-    } else if (std::isalpha(static_cast<unsigned char>(rest.front())) ||
-               rest.front() == '%') {
+    } else if (std::isalpha(static_cast<unsigned char>(rest.front())) || rest.front() == '%') {
       parsed.problem = "unknown unit \"" + std::string(rest) + "\" (the format's figures are plain";
-      parsed.problem += *key.si_unit != '\0' ? std::string(" numbers in ") + key.si_unit : " numbers";
+      parsed.problem +=
+          *key.si_unit != '\0' ? std::string(" numbers in ") + key.si_unit : " numbers";
       parsed.problem += ")";
     } else {
       parsed.problem = quoted + " is not a number";
@@ -198,8 +198,8 @@ int onKey(void* user, const char* section, const char* name, const char* value) 
   const std::string key = name;
   const std::string at = "line " + std::to_string(p->line) + " (" + key + "): ";
   if (*section == '\0') {
-    p->read.problems.push_back(at + "outside any section (the figures belong under [" +
-                               kSection + "])");
+    p->read.problems.push_back(at + "outside any section (the figures belong under [" + kSection +
+                               "])");
     return 1;
   }
   if (!sameNoCase(section, kSection)) return 1;  // another program's section
@@ -207,8 +207,8 @@ int onKey(void* user, const char* section, const char* name, const char* value) 
   for (const char c : key) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (const auto seen = p->first_line.find(lower); seen != p->first_line.end()) {
     if (seen->second != p->line) {
-      p->read.problems.push_back(at + "given again (first on line " +
-                                 std::to_string(seen->second) + ")");
+      p->read.problems.push_back(at + "given again (first on line " + std::to_string(seen->second) +
+                                 ")");
     }
     return 1;
   }
@@ -235,8 +235,8 @@ int onKey(void* user, const char* section, const char* name, const char* value) 
       p->read.problems.push_back(at + f.problem);
     } else if (f.value) {
       const bool speed = sameNoCase(key, "c");
-      const bool plausible = speed ? (*f.value >= 250 && *f.value <= 450)
-                                   : (*f.value >= 0.5 && *f.value <= 2);
+      const bool plausible =
+          speed ? (*f.value >= 250 && *f.value <= 450) : (*f.value >= 0.5 && *f.value <= 2);
       if (!plausible) {
         p->read.problems.push_back(at + std::string(text) + " is no " +
                                    (speed ? "speed of sound in air (250 to 450 m/s)"
@@ -263,7 +263,8 @@ int onKey(void* user, const char* section, const char* name, const char* value) 
 
 std::string figureText(double value) {
   std::array<char, 32> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general);
+  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                    std::chars_format::general);
   return std::string(buffer.data(), result.ptr);
 }
 

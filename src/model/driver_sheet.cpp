@@ -80,99 +80,139 @@ DriverParameters efficiencyInputs(const DriverSheet& s) {
 
 const std::vector<Relation>& relations() {
   static const std::vector<Relation> table = {
-      {Q::Qts, {{Q::Qes, 1}, {Q::Qms, 1}},
+      {Q::Qts,
+       {{Q::Qes, 1}, {Q::Qms, 1}},
        [](const DriverSheet& s) { return positiveOrNone(totalQ(v(s, Q::Qes), v(s, Q::Qms))); },
-       "Qes*Qms/(Qes+Qms)", true},
-      {Q::Qes, {{Q::Qts, 1}, {Q::Qms, 1}},
+       "Qes*Qms/(Qes+Qms)",
+       true},
+      {Q::Qes,
+       {{Q::Qts, 1}, {Q::Qms, 1}},
        [](const DriverSheet& s) {
          const double qts = v(s, Q::Qts), qms = v(s, Q::Qms);
          return qms > qts ? positiveOrNone(electricalQ(qts, qms)) : std::nullopt;
        },
-       "Qts*Qms/(Qms-Qts)", false},
-      {Q::Qms, {{Q::Qts, 1}, {Q::Qes, 1}},
+       "Qts*Qms/(Qms-Qts)",
+       false},
+      {Q::Qms,
+       {{Q::Qts, 1}, {Q::Qes, 1}},
        [](const DriverSheet& s) {
          const double qts = v(s, Q::Qts), qes = v(s, Q::Qes);
          return qes > qts ? positiveOrNone(mechanicalQ(qts, qes)) : std::nullopt;
        },
-       "Qts*Qes/(Qes-Qts)", false},
-      {Q::Sd, {{Q::Dd, 2}},
+       "Qts*Qes/(Qes-Qts)",
+       false},
+      {Q::Sd,
+       {{Q::Dd, 2}},
        [](const DriverSheet& s) { return positiveOrNone(pistonArea(v(s, Q::Dd))); },
-       "pi*Dd^2/4", true},
-      {Q::Dd, {{Q::Sd, 0.5}},
+       "pi*Dd^2/4",
+       true},
+      {Q::Dd,
+       {{Q::Sd, 0.5}},
        [](const DriverSheet& s) { return positiveOrNone(pistonDiameter(v(s, Q::Sd))); },
-       "sqrt(4*Sd/pi)", false},
-      {Q::Vas, {{Q::Cms, 1}, {Q::Sd, 2}},
+       "sqrt(4*Sd/pi)",
+       false},
+      {Q::Vas,
+       {{Q::Cms, 1}, {Q::Sd, 2}},
        [](const DriverSheet& s) {
          const double sd = v(s, Q::Sd);
          return positiveOrNone(rhoC2(s) * sd * sd * v(s, Q::Cms));
        },
-       "rho*c^2*Sd^2*Cms", true},
-      {Q::Cms, {{Q::Vas, 1}, {Q::Sd, 2}},
+       "rho*c^2*Sd^2*Cms",
+       true},
+      {Q::Cms,
+       {{Q::Vas, 1}, {Q::Sd, 2}},
        [](const DriverSheet& s) {
          const double sd = v(s, Q::Sd);
          return positiveOrNone(v(s, Q::Vas) / (rhoC2(s) * sd * sd));
        },
-       "Vas/(rho*c^2*Sd^2)", false},
-      {Q::Fs, {{Q::Mms, 0.5}, {Q::Cms, 0.5}},
+       "Vas/(rho*c^2*Sd^2)",
+       false},
+      {Q::Fs,
+       {{Q::Mms, 0.5}, {Q::Cms, 0.5}},
        [](const DriverSheet& s) {
          return positiveOrNone(1 / (2 * kPi * std::sqrt(v(s, Q::Mms) * v(s, Q::Cms))));
        },
-       "1/(2*pi*sqrt(Mms*Cms))", true},
-      {Q::Mms, {{Q::Fs, 2}, {Q::Cms, 1}},
+       "1/(2*pi*sqrt(Mms*Cms))",
+       true},
+      {Q::Mms,
+       {{Q::Fs, 2}, {Q::Cms, 1}},
        [](const DriverSheet& s) {
          const double w = omega(v(s, Q::Fs));
          return positiveOrNone(1 / (w * w * v(s, Q::Cms)));
        },
-       "1/((2*pi*Fs)^2*Cms)", false},
-      {Q::Cms, {{Q::Fs, 2}, {Q::Mms, 1}},
+       "1/((2*pi*Fs)^2*Cms)",
+       false},
+      {Q::Cms,
+       {{Q::Fs, 2}, {Q::Mms, 1}},
        [](const DriverSheet& s) {
          const double w = omega(v(s, Q::Fs));
          return positiveOrNone(1 / (w * w * v(s, Q::Mms)));
        },
-       "1/((2*pi*Fs)^2*Mms)", false},
-      {Q::Rms, {{Q::Fs, 1}, {Q::Mms, 1}, {Q::Qms, 1}},
+       "1/((2*pi*Fs)^2*Mms)",
+       false},
+      {Q::Rms,
+       {{Q::Fs, 1}, {Q::Mms, 1}, {Q::Qms, 1}},
        [](const DriverSheet& s) {
          return positiveOrNone(omega(v(s, Q::Fs)) * v(s, Q::Mms) / v(s, Q::Qms));
        },
-       "2*pi*Fs*Mms/Qms", true},
-      {Q::Qms, {{Q::Fs, 1}, {Q::Mms, 1}, {Q::Rms, 1}},
+       "2*pi*Fs*Mms/Qms",
+       true},
+      {Q::Qms,
+       {{Q::Fs, 1}, {Q::Mms, 1}, {Q::Rms, 1}},
        [](const DriverSheet& s) {
          return positiveOrNone(omega(v(s, Q::Fs)) * v(s, Q::Mms) / v(s, Q::Rms));
        },
-       "2*pi*Fs*Mms/Rms", false},
-      {Q::Bl, {{Q::Fs, 0.5}, {Q::Mms, 0.5}, {Q::Re, 0.5}, {Q::Qes, 0.5}},
+       "2*pi*Fs*Mms/Rms",
+       false},
+      {Q::Bl,
+       {{Q::Fs, 0.5}, {Q::Mms, 0.5}, {Q::Re, 0.5}, {Q::Qes, 0.5}},
        [](const DriverSheet& s) {
          return positiveOrNone(
              std::sqrt(omega(v(s, Q::Fs)) * v(s, Q::Mms) * v(s, Q::Re) / v(s, Q::Qes)));
        },
-       "sqrt(2*pi*Fs*Mms*Re/Qes)", true},
-      {Q::Qes, {{Q::Fs, 1}, {Q::Mms, 1}, {Q::Re, 1}, {Q::Bl, 2}},
+       "sqrt(2*pi*Fs*Mms*Re/Qes)",
+       true},
+      {Q::Qes,
+       {{Q::Fs, 1}, {Q::Mms, 1}, {Q::Re, 1}, {Q::Bl, 2}},
        [](const DriverSheet& s) {
          const double bl = v(s, Q::Bl);
          return positiveOrNone(omega(v(s, Q::Fs)) * v(s, Q::Mms) * v(s, Q::Re) / (bl * bl));
        },
-       "2*pi*Fs*Mms*Re/Bl^2", false},
-      {Q::Mms, {{Q::Bl, 2}, {Q::Qes, 1}, {Q::Fs, 1}, {Q::Re, 1}},
+       "2*pi*Fs*Mms*Re/Bl^2",
+       false},
+      {Q::Mms,
+       {{Q::Bl, 2}, {Q::Qes, 1}, {Q::Fs, 1}, {Q::Re, 1}},
        [](const DriverSheet& s) {
          const double bl = v(s, Q::Bl);
          return positiveOrNone(bl * bl * v(s, Q::Qes) / (omega(v(s, Q::Fs)) * v(s, Q::Re)));
        },
-       "Bl^2*Qes/(2*pi*Fs*Re)", false},
-      {Q::Vd, {{Q::Sd, 1}, {Q::Xmax, 1}},
+       "Bl^2*Qes/(2*pi*Fs*Re)",
+       false},
+      {Q::Vd,
+       {{Q::Sd, 1}, {Q::Xmax, 1}},
        [](const DriverSheet& s) { return positiveOrNone(v(s, Q::Sd) * v(s, Q::Xmax)); },
-       "Sd*Xmax", false},
-      {Q::Eta0, {{Q::Fs, 3}, {Q::Vas, 1}, {Q::Qes, 1}},
-       [](const DriverSheet& s) { return positiveOrNone(referenceEfficiency(efficiencyInputs(s))); },
-       "4*pi^2*Fs^3*Vas/(c^3*Qes)", false},
-      {Q::Spl, {{Q::Fs, 3}, {Q::Vas, 1}, {Q::Qes, 1}},
+       "Sd*Xmax",
+       false},
+      {Q::Eta0,
+       {{Q::Fs, 3}, {Q::Vas, 1}, {Q::Qes, 1}},
+       [](const DriverSheet& s) {
+         return positiveOrNone(referenceEfficiency(efficiencyInputs(s)));
+       },
+       "4*pi^2*Fs^3*Vas/(c^3*Qes)",
+       false},
+      {Q::Spl,
+       {{Q::Fs, 3}, {Q::Vas, 1}, {Q::Qes, 1}},
        [](const DriverSheet& s) -> std::optional<double> {
          const double db = sensitivityDb(efficiencyInputs(s));
          if (!std::isfinite(db)) return std::nullopt;
          return db;
        },
-       "112.1+10*log10(eta0)", false},
-      {Q::Ebp, {{Q::Fs, 1}, {Q::Qes, 1}},
-       [](const DriverSheet& s) { return positiveOrNone(v(s, Q::Fs) / v(s, Q::Qes)); }, "Fs/Qes",
+       "112.1+10*log10(eta0)",
+       false},
+      {Q::Ebp,
+       {{Q::Fs, 1}, {Q::Qes, 1}},
+       [](const DriverSheet& s) { return positiveOrNone(v(s, Q::Fs) / v(s, Q::Qes)); },
+       "Fs/Qes",
        true},
   };
   return table;

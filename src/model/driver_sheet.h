@@ -69,9 +69,7 @@ struct DriverSheet {
   double speed_of_sound = kSpeedOfSound;
 
   SheetFigure& operator[](Quantity q) { return figures[static_cast<std::size_t>(q)]; }
-  const SheetFigure& operator[](Quantity q) const {
-    return figures[static_cast<std::size_t>(q)];
-  }
+  const SheetFigure& operator[](Quantity q) const { return figures[static_cast<std::size_t>(q)]; }
   std::optional<double> value(Quantity q) const { return (*this)[q].value; }
   void state(Quantity q, double si, double rounding = 0) {
     (*this)[q] = {si, false, rounding, std::uint32_t{1} << static_cast<std::size_t>(q)};
