@@ -65,6 +65,10 @@ TEST_F(WdrFiles, VasInCubicMetresIsTheDesignOfVasInLitres) {
   ASSERT_EQ(file.status, 0) << file.err;
   EXPECT_EQ(jsonText(file.out, "vas_ft3").substr(0, 6), "2.4720");
   EXPECT_EQ(jsonText(file.out, "name"), "\"Acme W8 Müller\"");
+  // From standard input as from the file.
+  const CliResult piped =
+      test::runCliWithInput({"sealed", "--driver", "-", "--format", "json"}, kWoofer);
+  EXPECT_EQ(piped.out, file.out) << piped.err;
   struct Case {
     const char* cubic_metres;
     const char* litres;
@@ -114,6 +118,15 @@ TEST_F(WdrFiles, ReadWriteReadGivesTheSameParameters) {
   EXPECT_EQ(first["bl_tm"], 8.6832150547);  // sqrt(2 pi 30 * 0.03 * 6 / 0.45), 12 digits
   EXPECT_EQ(first["derived"],
             "bl_tm,cms_mm_per_n,rms_kg_per_s,dd_cm,vd_cm3,spl_db,eta0_pct,ebp_hz");
+  // The text form: each figure with its unit, those derived marked.
+  const CliResult text = runCli({"driver", "show", "woofer.wdr"});
+  for (const char* line :
+       {"Name    Acme W8 Müller\n", "Qts   0.4               total Q at Fs\n",
+        "Vas   70          L     equivalent volume of the suspension\n",
+        "Bl    8.68322     T*m   force factor                          derived\n",
+        "SPL   88.1561     dB    sensitivity, 1 W at 1 m               derived\n"}) {
+    EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
+  }
   // The copy says what the file said, in the same SI figures.
   const std::string copy = dir.read("copy.wdr");
   for (const char* line : {"[Driver]\r\n", "Model=W8 M\xC3\xBCller\r\n", "Vas=0.07\r\n",
