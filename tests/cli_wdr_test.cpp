@@ -105,6 +105,22 @@ TEST_F(WdrFiles, TheModelTakesTheFilesFiguresWhereNoOptionGivesThem) {
   EXPECT_NE(runCli(other).out, a.out);
 }
 
+TEST_F(WdrFiles, ThePowerTableTakesItsEntriesFromTheFile) {
+  // Dd 0.1651 m is 6.5 inches; Xmax 3.175 mm one way is 0.25 inch peak to peak.
+  dir.write("p.wdr",
+            "[Driver]\nFs=30\nQts=0.4\nVas=0.07\nRe=6\nQes=0.45\nDd=0.1651\nXmax=0.003175\n"
+            "Pe=100\n");
+  const CliResult file = runCli({"power", "ported", "--driver", "p.wdr", "--format", "json"});
+  const CliResult typed = runCli(
+      {"power",           "ported", "--fs",        "30",  "--qts",       "0.4", "--vas", "70L",
+       "--cone-diameter", "6.5",    "--excursion", ".25", "--max-power", "100", "--re",  "6",
+       "--qes",           ".45",    "--format",    "json"});
+  ASSERT_EQ(file.status, 0) << file.err;
+  ASSERT_EQ(typed.status, 0) << typed.err;
+  EXPECT_EQ(file.out.substr(file.out.find("\"cone_diameter_in\"")),
+            typed.out.substr(typed.out.find("\"cone_diameter_in\"")));
+}
+
 TEST_F(WdrFiles, ReadWriteReadGivesTheSameParameters) {
   ASSERT_EQ(runCli({"driver", "convert", "woofer.wdr", "copy.wdr"}).status, 0);
   const json first = test::runCliJson({"driver", "show", "woofer.wdr"});
