@@ -63,5 +63,9 @@ check "convert" sonavent driver co
 check "WOOFER.DRI" sonavent driver show W
 check "WOOFER.DRI" sonavent drivers W
 check "ebp" sonavent drivers --sort e
+check "--zma" sonavent params --zm
+check "lossy" sonavent params --coil l
+check "WOOFER.DRI" sonavent params --zma W
+check "--measured" sonavent plot --show impedance --mea
 
 exit $FAILED
