@@ -358,7 +358,8 @@ void addDriverCommand(CLI::App& app, Context& context, Run& run) {
                 "a .DRI or a .wdr file (told apart by what it holds); - reads standard input")
       ->required()
       ->type_name("FILE");
-  addOutputOptions(*s, show->output);
+  // Its figures have fixed units: --metric would change nothing.
+  addOutputOptions(*s, show->output, false);
   s->callback(
       [&context, &run, show] { run = [&context, show] { return runShow(context, *show); }; });
 
