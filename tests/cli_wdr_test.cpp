@@ -74,7 +74,9 @@ TEST_F(WdrFiles, VasInCubicMetresIsTheDesignOfVasInLitres) {
     const char* litres;
   };
   for (const Case c : {Case{"0.070", "70L"}, Case{"0.0312", "31.2L"}, Case{"1.5e-3", "1.5L"}}) {
-    dir.write("v.wdr", std::string("[Driver]\nFs=30\nQts=0.4\nVas=") + c.cubic_metres + "\n");
+    // With a byte order mark, as some editors write the file.
+    dir.write("v.wdr",
+              std::string("\xEF\xBB\xBF[Driver]\nFs=30\nQts=0.4\nVas=") + c.cubic_metres + "\n");
     const CliResult a = runCli({"sealed", "--driver", "v.wdr", "--format", "json"});
     const CliResult b =
         runCli({"sealed", "--fs", "30", "--qts", "0.4", "--vas", c.litres, "--format", "json"});

@@ -331,6 +331,8 @@ bool isWdrText(std::string_view bytes) {
 
 WdrRead readWdr(std::string_view bytes) {
   Parse p;
+  // A byte order mark leads the files of some editors.
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   p.rest = bytes;
   const int bad_line = ini_parse_stream(nextLine, &p, onKey, &p);
   if (bad_line > 0) {
