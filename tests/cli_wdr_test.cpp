@@ -183,6 +183,11 @@ TEST_F(WdrFiles, ASetThatContradictsItselfIsToldAndKept) {
             "sonavent: bad.txt: warning: Qts 0.43 is not Qes*Qms/(Qes+Qms) = 0.3987 (Qes 0.45, "
             "Qms 3.5)\n");
   EXPECT_EQ(jsonText(r.out, "qts"), "0.43");
+  // A driver of several designs is told about once.
+  const CliResult plot = runCli(
+      {"plot", "--driver", "bad.txt", "--design", "sealed", "--design", "ported", "-o", "two.svg"});
+  EXPECT_EQ(plot.status, 0) << plot.err;
+  EXPECT_EQ(plot.err, r.err);
   const CliResult shown = runCli({"driver", "show", "bad.txt"});
   EXPECT_NE(shown.out.find("warning: Qts 0.43 is not"), std::string::npos) << shown.out;
 }

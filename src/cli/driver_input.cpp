@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "cli/steps.h"
 #include "cli/values.h"
@@ -91,6 +92,7 @@ std::string withCrLf(const std::string& bytes) {
 std::istream* standardInput = nullptr;
 std::optional<std::string> standardInputBytes;
 std::ostream* warnings = nullptr;
+std::set<std::string> warned;
 
 // One byte more than a reader takes: a text driver file that long is refused.
 constexpr size_t kReadBytes = kDriverFileUsableBytes + 1;
@@ -262,10 +264,13 @@ std::string shownFile(const std::string& path) {
 
 void useWarnings(std::ostream* err) {
   warnings = err;
+  warned.clear();
 }
 
 void warn(const std::string& file, const std::string& text) {
-  if (warnings) *warnings << "sonavent: " << shownFile(file) << ": warning: " << text << "\n";
+  const std::string line = "sonavent: " + shownFile(file) + ": warning: " + text + "\n";
+  // A driver read for each of several designs is told about once.
+  if (warnings && warned.insert(line).second) *warnings << line;
 }
 
 LoadedDriver loadDriverFile(const std::string& path, Files& files) {

@@ -62,7 +62,7 @@ struct LoadedDriver {
 };
 LoadedDriver loadDriverFile(const std::string& path, Files& files);
 
-// Where warnings go ("sonavent: FILE: warning: ..."); none: nowhere.
+// Where warnings go ("sonavent: FILE: warning: ..."), each told once; none: nowhere.
 void useWarnings(std::ostream* err);
 void warn(const std::string& file, const std::string& text);
 
