@@ -99,6 +99,7 @@ TEST(DriverSheet, TellsASetThatContradictsItselfBeyondItsRounding) {
       {"Vas off Cms and Sd",
        {{Q::Vas, 0.08}, {Q::Cms, 1e-3}, {Q::Sd, 0.022}},
        {"Vas 80 L is not rho*c^2*Sd^2*Cms = 67.98 L (Cms 1 mm/N, Sd 220 cm^2)"}},
+      {"Qes below Qts", {{Q::Qts, 0.4}, {Q::Qes, 0.35}}, {"Qes 0.35 is not above Qts 0.4"}},
       // A figure derived from the one checked agrees with it by construction.
       {"Qes derived from Qts", {{Q::Qts, 0.4}, {Q::Qms, 3.5}}, {}},
   };

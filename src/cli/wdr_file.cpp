@@ -105,7 +105,7 @@ struct ParsedFigure {
   double rounding = 0;
 };
 
-ParsedFigure parseFigure(std::string_view text, const KeyOf& key) {
+ParsedFigure parseFigure(std::string_view text, const char* si_unit) {
   ParsedFigure parsed;
   std::string_view number = trimmed(text);
   const std::string quoted = "\"" + std::string(number) + "\"";
@@ -133,8 +133,7 @@ ParsedFigure parseFigure(std::string_view text, const KeyOf& key) {
       parsed.problem = quoted + " is not a number (a decimal comma: the format takes a point)";
     } else if (std::isalpha(static_cast<unsigned char>(rest.front())) || rest.front() == '%') {
       parsed.problem = "unknown unit \"" + std::string(rest) + "\" (the format's figures are plain";
-      parsed.problem +=
-          *key.si_unit != '\0' ? std::string(" numbers in ") + key.si_unit : " numbers";
+      parsed.problem += *si_unit != '\0' ? std::string(" numbers in ") + si_unit : " numbers";
       parsed.problem += ")";
     } else {
       parsed.problem = quoted + " is not a number";
@@ -229,8 +228,7 @@ int onKey(void* user, const char* section, const char* name, const char* value) 
   }
   if (sameNoCase(key, "c") || sameNoCase(key, "roo")) {
     // The air the file's figures were worked out with.
-    const KeyOf air{name, Quantity::Fs, sameNoCase(key, "c") ? "m/s" : "kg/m^3"};
-    const ParsedFigure f = parseFigure(text, air);
+    const ParsedFigure f = parseFigure(text, sameNoCase(key, "c") ? "m/s" : "kg/m^3");
     if (!f.problem.empty()) {
       p->read.problems.push_back(at + f.problem);
     } else if (f.value) {
@@ -249,7 +247,7 @@ int onKey(void* user, const char* section, const char* name, const char* value) 
   }
   for (const KeyOf& k : kFigureKeys) {
     if (!sameNoCase(key, k.key)) continue;
-    const ParsedFigure f = parseFigure(text, k);
+    const ParsedFigure f = parseFigure(text, k.si_unit);
     if (!f.problem.empty()) {
       p->read.problems.push_back(at + f.problem);
     } else if (f.value) {

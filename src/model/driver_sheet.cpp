@@ -283,6 +283,15 @@ void deriveMissing(DriverSheet& sheet) {
 
 std::vector<std::string> contradictions(const DriverSheet& sheet) {
   std::vector<std::string> told;
+  // Qts is below each of Qes and Qms: no rounding makes one of them as low.
+  for (const Q part : {Q::Qes, Q::Qms}) {
+    const SheetFigure& q = sheet[part];
+    const SheetFigure& qts = sheet[Q::Qts];
+    if (q.value && qts.value && !q.derived && !qts.derived && *q.value <= *qts.value) {
+      told.push_back(shownFigure(part, *q.value) + " is not above " +
+                     shownFigure(Q::Qts, *qts.value));
+    }
+  }
   for (const Relation& r : relations()) {
     const SheetFigure& stated = sheet[r.result];
     if (!r.checked || !stated.value || stated.derived || !known(sheet, r)) continue;
