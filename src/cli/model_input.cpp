@@ -5,6 +5,7 @@
 #include "cli/context.h"
 #include "cli/values.h"
 #include "model/air.h"
+#include "model/driver_arrangement.h"
 
 namespace sv::cli {
 
@@ -88,7 +89,18 @@ model::Box boxOf(const Design& design, const ModelOptions& o) {
   return box;
 }
 
-model::Drive driveOf(const ModelOptions& o, double re, std::string& text) {
+// What each of several drivers gets of the drive: "; each driver 20 W, 7.74597 V".
+std::string eachDriverText(const model::DriverArrangement& a, double voltage,
+                           std::optional<double> watts) {
+  if (model::driverCount(a) == 1) return "";
+  const model::DriverShare share = model::driverShare(a);
+  std::string text = "; each driver ";
+  if (watts) text += figureText(*watts * share.power) + " W, ";
+  return text + figureText(voltage * share.voltage) + " V";
+}
+
+model::Drive driveOf(const ModelOptions& o, double re, const model::DriverArrangement& a,
+                     std::string& text) {
   model::Drive drive;
   if (!o.voltage.empty() && !o.power.empty()) {
     throw UsageError("--voltage: not with --power (the power gives the voltage across Re)");
@@ -96,10 +108,13 @@ model::Drive driveOf(const ModelOptions& o, double re, std::string& text) {
   if (!o.power.empty()) {
     const double watts = readNumber("--power", o.power, kPower);
     drive.voltage = model::voltageForPower(watts, re);
-    text = figureText(watts) + " W into Re (" + figureText(drive.voltage) + " V)";
+    text = figureText(watts) + " W into Re (" + figureText(drive.voltage) + " V" +
+           eachDriverText(a, drive.voltage, watts) + ")";
   } else {
     drive.voltage = o.voltage.empty() ? 2.83 : readNumber("--voltage", o.voltage, kVoltage);
     text = figureText(drive.voltage) + " V";
+    const std::string each = eachDriverText(a, drive.voltage, {});
+    if (!each.empty()) text += " (" + each.substr(2) + ")";
   }
   drive.distance = o.distance.empty() ? 1 : readNumber("--distance", o.distance, kDistance);
   if (o.space.empty() || o.space == "half") {
@@ -157,9 +172,17 @@ ModelDesign build(const Design& design, const ModelOptions& o, model::DriverPara
   ModelDesign m;
   m.pistonKnown = pistonKnown;
   if (!pistonKnown) d.sd = model::pistonArea(0.2);  // any: nothing shown depends on it
+  // The figures given are one driver's (one coil's Re and Le): the box holds
+  // the driver that stands for them all.
+  m.each = d;
+  try {
+    d = model::equivalentDriver(d, design.arrangement);
+  } catch (const model::ModelError& e) {
+    throw UsageError(e.what());
+  }
   m.portSpeedLimit = o.port_speed.empty() ? model::kPortSpeedLimit
                                           : readNumber("--port-speed", o.port_speed, kPortSpeed);
-  const model::Drive drive = driveOf(o, d.re, m.driveText);
+  const model::Drive drive = driveOf(o, d.re, design.arrangement, m.driveText);
   if (!design.complete()) return m;
   try {
     m.speaker.emplace(d, boxOf(design, o), drive);
@@ -227,8 +250,8 @@ void addDriveOptions(CLI::App& c, ModelOptions& o, bool with_power) {
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_split) {
   using model::Quantity;
   model::DriverParameters d;
-  d.fs = design.driver.fs;
-  d.vas = design.driver.vas * model::kCubicMetresPerCubicFoot;
+  d.fs = design.each.fs;
+  d.vas = design.each.vas * model::kCubicMetresPerCubicFoot;
   const std::optional<double> file_re = fromSheet(design, Quantity::Re);
   d.re = o.re.empty() && file_re ? *file_re : required("--re", o.re, kRe);
   splitQ(design, o, needs_split, d);
@@ -247,8 +270,8 @@ ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, const PowerEntriesForModel& e,
                         std::optional<double> drive_power_w) {
   model::DriverParameters d;
-  d.fs = design.driver.fs;
-  d.vas = design.driver.vas * model::kCubicMetresPerCubicFoot;
+  d.fs = design.each.fs;
+  d.vas = design.each.vas * model::kCubicMetresPerCubicFoot;
   if (!e.re) throw UsageError("--re: no value given (" + rangeText(kRe) + ")");
   if (!e.qes) throw UsageError("--qes: no value given (" + rangeText(kQ) + ")");
   d.re = *e.re;

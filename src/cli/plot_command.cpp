@@ -12,6 +12,7 @@
 #include "cli/values.h"
 #include "core/program.h"
 #include "core/settings.h"
+#include "model/driver_arrangement.h"
 #include "platform/file_names.h"
 #include "platform/png_encode.h"
 #include "platform/svg_picture.h"
@@ -46,6 +47,7 @@ struct PlotOptions {
   std::vector<std::string> designs;  // the texts of --design
   std::vector<std::string> filters;  // the chain of designs without one of their own
   DriverOptions driver;              // shared by the designs
+  ArrangementOptions arrangement;    // shared by the designs
   PowerEntryOptions entries;         // shared by the designs
   std::string file, display = "VGA", resolution, show = "level", power;
   std::string picture;  // --format: the picture's format on standard output (-o -)
@@ -106,6 +108,12 @@ DriverOptions mergedDriver(const DriverOptions& own, const DriverOptions& shared
 PlotDesign merged(const PlotDesign& own, const PlotOptions& o) {
   PlotDesign d = own;
   d.design.driver = mergedDriver(own.design.driver, o.driver);
+  // The drivers' count and wiring go together: a design that says any of them says all.
+  const ArrangementOptions& a = own.design.arrangement;
+  if (a.drivers.empty() && a.wiring.empty() && a.isobaric.empty() && a.voice_coils.empty() &&
+      a.coil_wiring.empty()) {
+    d.design.arrangement = o.arrangement;
+  }
   d.entries = mergedEntries(own.entries, o.entries);
   if (d.filters.empty()) d.filters = o.filters;
   return d;
@@ -335,6 +343,18 @@ int plotScreen(Context& context, const PlotOptions& o, const DesignOptions& give
   return deliver(context, o, program->screen(), recorder, steps);
 }
 
+// The drivers a design holds, where it holds more than one plain driver:
+// "  4 drivers 2s2p", "  2 drivers parallel isobaric", "  dual coil series".
+std::string arrangementLabel(const model::DriverArrangement& a) {
+  if (model::single(a)) return "";
+  std::string label;
+  const int n = model::driverCount(a);
+  if (n > 1) label += "  " + std::to_string(n) + " drivers " + model::wiringName(a);
+  if (a.isobaric != model::Isobaric::None) label += " isobaric";
+  if (a.voiceCoils == 2) label += std::string("  dual coil ") + model::coilWiringName(a.coilWiring);
+  return label;
+}
+
 // The legend's text: the driver, the design's type and its main figures. The
 // screen draws the name in its code page, the print style in UTF-8.
 std::string designLabel(const Design& d, bool metric, bool print) {
@@ -349,7 +369,7 @@ std::string designLabel(const Design& d, bool metric, bool print) {
   } else {
     label += masked("  FB=###.# Hz", d.tuningFrequency);
   }
-  return label;
+  return label + arrangementLabel(d.arrangement);
 }
 
 // The quantity shown of one design at each frequency; empty where a figure
@@ -406,7 +426,7 @@ std::vector<Figure> designCurve(const Design& design, const PlotDesign& given, c
     Figure volts;
     if (excursion) {
       const double watts = readNumber("--power", o.power, {0.01f, 999.0f, Unit::Watts});
-      volts = voltsAtPower(entries, watts, steps);
+      volts = voltsAtPower(arrangedEntries(entries, design.arrangement), watts, steps);
     }
     const PowerModel model = powerModel(design, entries, steps);
     OncePerStep line(steps);
@@ -706,6 +726,7 @@ void addPlotCommand(CLI::App& app, Context& context, Run& run) {
                              "impedance", "port-velocity"}));
   addRangeOptions(*c, o->range, false);
   addDriverOptions(*c, o->driver);
+  addArrangementOptions(*c, o->arrangement);
   addPowerEntryOptions(*c, o->entries);
   addFilterOption(*c, o->filters);
   o->power_option = addNumber(*c, "--power", o->power,

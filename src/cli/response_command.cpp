@@ -123,11 +123,12 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
   }
   out.table = table;
   if (frd) {
-    writeMeasurement(table,
-                     {"SONAVENT response: " + design.designType + ", " + m.driveText +
-                          (o.filters.empty() ? "" : ", through " + filtersText(o.filters)),
-                      "Hz dB Deg"},
-                     context.console.out);
+    writeMeasurement(
+        table,
+        {"SONAVENT response: " + design.designType + arrangementSuffix(design) + ", " +
+             m.driveText + (o.filters.empty() ? "" : ", through " + filtersText(o.filters)),
+         "Hz dB Deg"},
+        context.console.out);
     return reportFailures(context, "response", steps);
   }
   if (o.output.chosen() != Format::Text) return finish(context, "response", out, o.output, steps);
