@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libpng-dev zlib1g-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev  # the command line's arguments and its JSON
   libfftw3-dev                     # the response in time (an inverse real FFT)
+  libinih-dev                      # the INI-style text driver files (.wdr)
   libtinyxml2-dev                  # the tests read the SVG back
   libcairo2-dev                    # plot --style print: PNG, SVG and PDF from one drawing
   librsvg2-bin                     # the tests render the SVG with rsvg-convert

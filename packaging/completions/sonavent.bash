@@ -33,6 +33,15 @@ _sonavent_takes() {
   printf '%s' "$takes"
 }
 
+# Whether the command takes files as its arguments (driver show FILE, drivers DIR|FILE).
+_sonavent_takes_files() {
+  sonavent "$@" --help 2>/dev/null | awk '
+    /^Positionals:/ { p = 1; next }
+    /^[A-Za-z]/ { p = 0 }
+    p && /^  [a-z]/ && $2 ~ /FILE/ { found = 1 }
+    END { exit !found }'
+}
+
 _sonavent() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
   local level=() word i
@@ -60,5 +69,8 @@ _sonavent() {
     esac
   fi
   COMPREPLY=($(compgen -W "$(_sonavent_offered "${level[@]}")" -- "$cur"))
+  if [[ $cur != -* ]] && ((${#level[@]})) && _sonavent_takes_files "${level[@]}"; then
+    COMPREPLY+=($(compgen -f -- "$cur"))
+  fi
 }
 complete -o filenames -F _sonavent sonavent

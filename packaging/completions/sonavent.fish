@@ -49,6 +49,16 @@ function __sonavent_takes
     end
 end
 
+# Whether the command takes files as its arguments (driver show FILE, drivers DIR|FILE).
+function __sonavent_takes_files
+    set -q argv[1]; or return 1
+    sonavent $argv --help 2>/dev/null | awk '
+        /^Positionals:/ { p = 1; next }
+        /^[A-Za-z]/ { p = 0 }
+        p && /^  [a-z]/ && $2 ~ /FILE/ { found = 1 }
+        END { exit !found }'
+end
+
 function __sonavent_complete
     set -l takes (__sonavent_takes)
     if test -n "$takes"
@@ -60,7 +70,11 @@ function __sonavent_complete
         end
         return
     end
-    __sonavent_offered (__sonavent_level)
+    set -l level (__sonavent_level)
+    __sonavent_offered $level
+    if not string match -q -- '-*' (commandline -ct); and __sonavent_takes_files $level
+        __fish_complete_path (commandline -ct)
+    end
 end
 
 complete -c sonavent -f -a '(__sonavent_complete)'

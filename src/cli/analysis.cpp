@@ -5,6 +5,7 @@
 #include "cli/context.h"
 #include "cli/values.h"
 #include "core/number_format.h"
+#include "model/air.h"
 #include "model/driver.h"
 #include "model/driver_arrangement.h"
 #include "power/power_table.h"
@@ -24,9 +25,25 @@ void take(CLI::Option* own_option, const std::string& own, CLI::Option*& option,
 }
 
 std::optional<double> entry(const std::string& option, const CLI::Option* given_option,
-                            const std::string& text, const NumberRule& rule, bool needed) {
+                            const std::string& text, const NumberRule& rule, bool needed,
+                            const std::optional<double>& from_file = std::nullopt) {
+  if (!given(given_option) && from_file) {
+    const auto value = static_cast<float>(*from_file);
+    if (!(rule.minimum <= value && value <= rule.maximum)) {
+      throw UsageError(option + ": the driver file's " + singleText(value) + " is out of range (" +
+                       rangeText(rule) + ")");
+    }
+    return value;
+  }
   if (!needed && !given(given_option)) return {};
   return readNumber(option, text, rule);
+}
+
+// A figure of the sheet in the entry's unit.
+std::optional<double> sheetFigure(const std::optional<model::DriverSheet>& sheet, model::Quantity q,
+                                  double per_si) {
+  if (!sheet || !sheet->value(q)) return std::nullopt;
+  return *sheet->value(q) * per_si;
 }
 
 }  // namespace
@@ -91,17 +108,23 @@ PowerEntryOptions mergedEntries(const PowerEntryOptions& own, const PowerEntryOp
   return m;
 }
 
-PowerInputs readPowerEntries(const PowerEntryOptions& o, EntriesNeeded needed) {
+PowerInputs readPowerEntries(const PowerEntryOptions& o, EntriesNeeded needed,
+                             const std::optional<model::DriverSheet>& sheet) {
+  using model::Quantity;
   const bool all = needed == EntriesNeeded::All;
+  const double inches = 1 / model::kMetresPerInch;
   PowerInputs e;
-  e.diameter =
-      entry("--cone-diameter", o.diameter_option, o.diameter, {1.0f, 999.0f, Unit::Inches}, true);
-  e.excursion =
-      entry("--excursion", o.excursion_option, o.excursion, {0.01f, 6.0f, Unit::Inches}, all);
-  e.max_power =
-      entry("--max-power", o.max_power_option, o.max_power, {0.01f, 999.0f, Unit::Watts}, all);
-  e.re = entry("--re", o.re_option, o.re, {0.01f, 999.0f, Unit::Ohms}, true);
-  e.qes = entry("--qes", o.qes_option, o.qes, {0.01f, 999.0f, Unit::None}, true);
+  e.diameter = entry("--cone-diameter", o.diameter_option, o.diameter, {1.0f, 999.0f, Unit::Inches},
+                     true, sheetFigure(sheet, Quantity::Dd, inches));
+  // The screen's excursion is peak to peak: twice Xmax.
+  e.excursion = entry("--excursion", o.excursion_option, o.excursion, {0.01f, 6.0f, Unit::Inches},
+                      all, sheetFigure(sheet, Quantity::Xmax, 2 * inches));
+  e.max_power = entry("--max-power", o.max_power_option, o.max_power, {0.01f, 999.0f, Unit::Watts},
+                      all, sheetFigure(sheet, Quantity::Pe, 1));
+  e.re = entry("--re", o.re_option, o.re, {0.01f, 999.0f, Unit::Ohms}, true,
+               sheetFigure(sheet, Quantity::Re, 1));
+  e.qes = entry("--qes", o.qes_option, o.qes, {0.01f, 999.0f, Unit::None}, true,
+                sheetFigure(sheet, Quantity::Qes, 1));
   return e;
 }
 

@@ -64,9 +64,12 @@ void addPowerEntryOptions(CLI::App& command, PowerEntryOptions& options);
 PowerEntryOptions mergedEntries(const PowerEntryOptions& own, const PowerEntryOptions& shared);
 
 // The entries read with the screen's ranges, in the order it asks for them
-// (UsageError); only those a computation needs must be there.
+// (UsageError); only those a computation needs must be there. An entry not
+// given comes from the driver file's sheet where it holds the figure (the
+// diameter Dd, twice Xmax, Pe, Re, Qes), in single precision as typed.
 enum class EntriesNeeded { All, ForExcursion };
-PowerInputs readPowerEntries(const PowerEntryOptions& options, EntriesNeeded needed);
+PowerInputs readPowerEntries(const PowerEntryOptions& options, EntriesNeeded needed,
+                             const std::optional<model::DriverSheet>& sheet = std::nullopt);
 
 // The power screen's entries of one driver as those of the driver that stands
 // for all the design's drivers: the piston all their cones, the power rating

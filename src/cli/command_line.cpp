@@ -41,6 +41,7 @@ constexpr CommandEntry kCommands[] = {
     {"vent", cli::addVentCommand},           {"box", cli::addBoxCommand},
     {"convert", cli::addConvertCommand},     {"crossover", cli::addCrossoverCommand},
     {"check", cli::addCheckCommand},         {"search", cli::addSearchCommand},
+    {"driver", cli::addDriverCommand},       {"drivers", cli::addDriversCommand},
 };
 
 // One command over one set of arguments; in a batch its result is kept there.
@@ -50,6 +51,7 @@ int runOne(const std::vector<std::string>& args, Console& console, cli::Batch* b
   HeadlessPlatform machine;
   cli::Context context{console, machine, "sonavent", batch, file};
   cli::useStandardInput(console.in);
+  cli::useWarnings(&console.err);
   // In a batch a message names the file it is about, unless it does already.
   auto tell = [&](const std::string& message) {
     report(console,

@@ -14,9 +14,10 @@ Format OutputOptions::chosen() const {
   return Format::Text;
 }
 
-void addOutputOptions(CLI::App& command, OutputOptions& options) {
+void addOutputOptions(CLI::App& command, OutputOptions& options, bool with_metric) {
   command.add_option("--format", options.format, "text (default), json or csv")
       ->check(CLI::IsMember({"text", "json", "csv"}));
+  if (!with_metric) return;
   command.add_flag("--metric", options.metric,
                    "volumes in litres and lengths in centimetres in the text form");
 }

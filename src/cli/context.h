@@ -38,8 +38,8 @@ struct OutputOptions {
   Format chosen() const;
 };
 
-// --format and --metric on a command.
-void addOutputOptions(CLI::App& command, OutputOptions& options);
+// --format and --metric on a command (--metric only where it changes something).
+void addOutputOptions(CLI::App& command, OutputOptions& options, bool with_metric = true);
 
 // A number option read by the command itself, so that a value it cannot take is
 // told with the accepted range: the text given, or nothing.
@@ -74,5 +74,7 @@ void addConvertCommand(CLI::App& app, Context& context, Run& run);
 void addCrossoverCommand(CLI::App& app, Context& context, Run& run);
 void addCheckCommand(CLI::App& app, Context& context, Run& run);
 void addSearchCommand(CLI::App& app, Context& context, Run& run);
+void addDriverCommand(CLI::App& app, Context& context, Run& run);
+void addDriversCommand(CLI::App& app, Context& context, Run& run);
 
 }  // namespace sv::cli

@@ -211,7 +211,9 @@ bool Design::complete() const {
 Design computeDesign(const DesignOptions& options, Files& files, Steps& steps) {
   Design d;
   d.arrangement = readArrangement(options.arrangement);
-  d.each = readDriver(options.driver, files);
+  RichDriver rich;
+  d.each = readDriver(options.driver, files, &rich);
+  if (rich.sheet.value(model::Quantity::Fs)) d.sheet = rich.sheet;
   d.driver = d.each;
   d.driver.vas *= model::complianceVolumeFactor(d.arrangement);
   d.box = options.box;

@@ -9,6 +9,7 @@
 #include "design/design_steps.h"
 #include "model/box.h"
 #include "model/driver_arrangement.h"
+#include "model/driver_sheet.h"
 
 namespace sv::cli {
 
@@ -17,6 +18,9 @@ struct Design : DesignFigures {
   // The driver the box holds: with several, the one that stands for them all
   // (its Vas theirs together), whose design the screens' computations give.
   DriverRecord driver;
+  // Everything a text driver file holds, what follows from it included: the
+  // model's driver figures where no option gives them.
+  std::optional<model::DriverSheet> sheet;
   DriverRecord each;  // one of them, as given
   model::DriverArrangement arrangement;
   std::string designType;    // kSealed, kOptimalPorted, kNonOptimalPorted or a model box

@@ -1,11 +1,15 @@
 #include "cli/driver_input.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
+#include <set>
 
 #include "cli/steps.h"
 #include "cli/values.h"
 #include "driver/driver_file_format.h"
+#include "model/air.h"
 #include "platform/file_names.h"
 #include "platform/program_error.h"
 
@@ -87,24 +91,23 @@ std::string withCrLf(const std::string& bytes) {
 // Standard input, read once: "--driver -" for several designs is one driver.
 std::istream* standardInput = nullptr;
 std::optional<std::string> standardInputBytes;
+std::ostream* warnings = nullptr;
+std::set<std::string> warned;
+
+// One byte more than a reader takes: a text driver file that long is refused.
+constexpr size_t kReadBytes = kDriverFileUsableBytes + 1;
 
 std::string standardInputText() {
   if (!standardInputBytes) {
     std::string bytes;
     if (standardInput) {
-      // As much as a driver file's reader takes.
-      bytes.resize(kDriverFileUsableBytes);
+      bytes.resize(kReadBytes);
       standardInput->read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       bytes.resize(static_cast<size_t>(standardInput->gcount()));
     }
     standardInputBytes = std::move(bytes);
   }
   return *standardInputBytes;
-}
-
-// A file as messages name it.
-std::string shownFile(const std::string& path) {
-  return path == "-" ? "standard input" : path;
 }
 
 // The text of each line of a driver file (CR LF ends), for what a value read as
@@ -129,15 +132,14 @@ bool notANumber(const std::string& text) {
   return !(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '+' || c == '-');
 }
 
-// The fields of a driver file, or why it is none.
-DriverFileFields readFields(const std::string& path, Files& files,
-                            std::vector<std::string>& lines) {
+// The bytes of a driver file, or why it is none.
+std::string fileBytes(const std::string& path, Files& files) {
   std::string bytes;
   if (path == "-") {
     bytes = standardInputText();
   } else {
     try {
-      bytes = files.readFile(path, kDriverFileUsableBytes);
+      bytes = files.readFile(path, kReadBytes);
     } catch (const ProgramError& e) {
       throw FileFailure{shownFile(path), e.code, {inWords(e.code, path)}};
     }
@@ -148,6 +150,14 @@ DriverFileFields readFields(const std::string& path, Files& files,
   if (binary(bytes)) {
     throw FileFailure{shownFile(path), 0, {"binary data, not a driver file"}};
   }
+  return bytes;
+}
+
+// The fields of a four-line driver file, or why it is none.
+DriverFileFields readFields(const std::string& path, std::string bytes,
+                            std::vector<std::string>& lines) {
+  // What lies beyond the usable bytes reads as beyond the end of the file.
+  if (bytes.size() > kDriverFileUsableBytes) bytes.resize(kDriverFileUsableBytes);
   DriverFileFields fields = readDriverFile(withCrLf(bytes));
   lines = lineTexts(withCrLf(bytes));
   if (fields.error == err::kInputPastEnd) {
@@ -163,6 +173,46 @@ DriverFileFields readFields(const std::string& path, Files& files,
                        kFieldNames[fields.count] + "): a number too large"}};
   }
   return fields;
+}
+
+// The line the usable bytes end in.
+std::string pastLine(const std::string& bytes) {
+  const auto ends = std::count(bytes.begin(), bytes.begin() + kDriverFileUsableBytes, '\n');
+  return "line " + std::to_string(ends + 1);
+}
+
+// A text driver file, or every reason it is none.
+RichDriver readRich(const std::string& path, const std::string& bytes) {
+  if (bytes.size() > kDriverFileUsableBytes) {
+    throw FileFailure{
+        shownFile(path),
+        0,
+        {pastLine(bytes) + ": the file goes on past " +
+         std::to_string(kDriverFileUsableBytes / 1024) + " KiB, longer than any driver file"}};
+  }
+  WdrRead read = readWdr(bytes);
+  if (!read.problems.empty()) throw FileFailure{shownFile(path), 0, read.problems};
+  return std::move(read.driver);
+}
+
+// The screens' record of a text driver file's figures (0 where it has none).
+DriverRecord recordOf(const std::string& path, const RichDriver& rich) {
+  using model::Quantity;
+  DriverRecord record;
+  record.name = listedName(fullName(rich));
+  record.fs = rich.sheet.value(Quantity::Fs).value_or(0);
+  record.qts = rich.sheet.value(Quantity::Qts).value_or(0);
+  if (const auto vas = rich.sheet.value(Quantity::Vas)) {
+    try {
+      // Litres to cubic feet as --vas 70L converts them.
+      record.vas = cubicFeetOfLitres(litresOf(*vas));
+    } catch (const ProgramError& e) {
+      throw FileFailure{shownFile(path),
+                        e.code,
+                        {shownFigure(Quantity::Vas, *vas) + " is beyond what cubic feet hold"}};
+    }
+  }
+  return record;
 }
 
 }  // namespace
@@ -192,7 +242,8 @@ std::vector<std::string> failureLines(const FileFailure& failure) {
 void addDriverOptions(CLI::App& command, DriverOptions& options) {
   command
       .add_option("--driver", options.file,
-                  "a driver file (.DRI) as the program writes it; - reads it from standard input")
+                  "a driver file: a .DRI as the program writes it, or a text driver file "
+                  "(.wdr, SI units); - reads it from standard input")
       ->type_name("FILE");
   options.fs_option = command.add_option("--fs", options.fs, "free air resonance (1 to 999 hertz)")
                           ->expected(0, 1)
@@ -207,25 +258,101 @@ void addDriverOptions(CLI::App& command, DriverOptions& options) {
       command.add_option("--name", options.name, "the driver's name")->type_name("TEXT");
 }
 
-DriverRecord readDriver(const DriverOptions& options, Files& files) {
+std::string shownFile(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
+
+void useWarnings(std::ostream* err) {
+  warnings = err;
+  warned.clear();
+}
+
+void warn(const std::string& file, const std::string& text) {
+  const std::string line = "sonavent: " + shownFile(file) + ": warning: " + text + "\n";
+  // A driver read for each of several designs is told about once.
+  if (warnings && warned.insert(line).second) *warnings << line;
+}
+
+LoadedDriver loadDriverFile(const std::string& path, Files& files) {
+  const std::string bytes = fileBytes(path, files);
+  LoadedDriver loaded;
+  if (isWdrText(bytes)) {
+    loaded.wdr = true;
+    loaded.rich = readRich(path, bytes);
+    loaded.record = recordOf(path, loaded.rich);
+    return loaded;
+  }
+  std::vector<std::string> lines;
+  const DriverFileFields fields = readFields(path, bytes, lines);
+  loaded.record.name = fields.name;
+  loaded.record.fs = fields.fs;
+  loaded.record.qts = fields.qts;
+  loaded.record.vas = fields.vas;
+  loaded.rich.model = hostName(fields.name);
+  using model::Quantity;
+  // Its figures as the screens hold them (0.35, not 0.3499999940395355), in SI.
+  auto single = [](double value) { return static_cast<double>(static_cast<float>(value)); };
+  const std::pair<Quantity, double> stated[] = {
+      {Quantity::Fs, asEntered(single(fields.fs))},
+      {Quantity::Qts, asEntered(single(fields.qts))},
+      {Quantity::Vas, enteredLitres(single(fields.vas)).value_or(0) * model::kCubicMetresPerLitre}};
+  for (size_t i = 0; i < 3; ++i) {
+    const auto& [q, si] = stated[i];
+    if (!(si > 0)) continue;
+    const std::string text = i + 1 < lines.size() ? lines[i + 1] : "";
+    // A figure the screens wrote holds single precision's 7 digits.
+    const double rounding = std::max(statedRounding(text, si), 0.5e-7);
+    loaded.rich.sheet.state(q, si, std::isfinite(rounding) ? rounding : 0.5e-7);
+    loaded.rich.line[static_cast<size_t>(q)] = static_cast<int>(i) + 2;
+  }
+  return loaded;
+}
+
+DriverRecord readDriver(const DriverOptions& options, Files& files, RichDriver* rich) {
   std::optional<DriverFileFields> file;
   if (!options.file.empty()) {
+    const std::string bytes = fileBytes(options.file, files);
     std::vector<std::string> lines;
-    file = readFields(options.file, files, lines);
+    std::optional<RichDriver> text;
+    if (isWdrText(bytes)) {
+      text = readRich(options.file, bytes);
+      model::deriveMissing(text->sheet);
+      const DriverRecord record = recordOf(options.file, *text);
+      file = DriverFileFields{record.name, record.fs, record.qts, record.vas, 4, 0};
+    } else {
+      file = readFields(options.file, bytes, lines);
+    }
     // The file's values that stand (no option overrides them) within the
     // prompts' ranges, every one out of range told; 0 is no value at all.
     FileFailure refused{shownFile(options.file), 0, {}};
     const std::pair<const CLI::Option*, const NumberRule*> rules[] = {
         {options.fs_option, &kFs}, {options.qts_option, &kQts}, {options.vas_option, &kVas}};
     const double values[] = {file->fs, file->qts, file->vas};
+    constexpr model::Quantity kScreens[] = {model::Quantity::Fs, model::Quantity::Qts,
+                                            model::Quantity::Vas};
     for (size_t i = 0; i < 3; ++i) {
       const auto& [option, rule] = rules[i];
       const auto value = static_cast<float>(values[i]);
       if (option && option->count() > 0) continue;
-      const std::string text = i + 1 < lines.size() ? lines[i + 1] : "";
-      if (value == 0 && notANumber(text)) {
+      if (text) {
+        // Where the figure stands in the file, or what it follows from.
+        const model::Quantity q = kScreens[i];
+        const int line = text->line[static_cast<size_t>(q)];
+        const std::string name = model::infoOf(q).name;
+        const std::string where =
+            line > 0 ? "line " + std::to_string(line) + " (" + name + ")" : name + " (derived)";
+        if (value == 0) {
+          refused.problems.push_back("no " + name + ", and none follows from the file's figures");
+        } else if (!(rule->minimum <= value && value <= rule->maximum)) {
+          refused.problems.push_back(where + ": " + model::shownFigure(q, *text->sheet.value(q)) +
+                                     " is out of range (" + rangeText(*rule) + ")");
+        }
+        continue;
+      }
+      const std::string line_text = i + 1 < lines.size() ? lines[i + 1] : "";
+      if (value == 0 && notANumber(line_text)) {
         refused.problems.push_back("line " + std::to_string(i + 2) + " (" + kFieldNames[i + 1] +
-                                   "): \"" + hostName(text) + "\" is not a number (" +
+                                   "): \"" + hostName(line_text) + "\" is not a number (" +
                                    rangeText(*rule) + ")");
         continue;
       }
@@ -237,6 +364,10 @@ DriverRecord readDriver(const DriverOptions& options, Files& files) {
       }
     }
     if (!refused.problems.empty()) throw refused;
+    if (text) {
+      for (const std::string& told : model::contradictions(text->sheet)) warn(options.file, told);
+      if (rich) *rich = std::move(*text);
+    }
   }
   DriverRecord driver;
   if (file) driver.name = file->name;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/wdr_file.h"
 #include "core/records.h"
 #include "platform/platform.h"
 
@@ -45,6 +46,27 @@ std::vector<std::string> failureLines(const FileFailure& failure);
 // with LF line ends as one with CR LF, and refuses a file that is empty, binary,
 // cut short or holds a value beyond the prompt's range. Throws UsageError or
 // FileFailure.
-DriverRecord readDriver(const DriverOptions& options, Files& files);
+// A .wdr file gives the screens' figures from its own (Vas in cubic metres
+// converted as --vas in litres is), and `rich`, when given, everything it holds
+// with what follows from it; its contradictions are told as warnings.
+DriverRecord readDriver(const DriverOptions& options, Files& files, RichDriver* rich = nullptr);
+
+// A driver file of either kind, told apart by what it holds: the figures it
+// states (a .DRI states Fs, Qts and Vas) before any is derived, and the
+// screens' record of it (the name in code page 437, Vas in cubic feet, 0 for a
+// figure it has not). Throws FileFailure.
+struct LoadedDriver {
+  bool wdr = false;
+  RichDriver rich;
+  DriverRecord record;
+};
+LoadedDriver loadDriverFile(const std::string& path, Files& files);
+
+// Where warnings go ("sonavent: FILE: warning: ..."), each told once; none: nowhere.
+void useWarnings(std::ostream* err);
+void warn(const std::string& file, const std::string& text);
+
+// A file as messages name it: "standard input" for -.
+std::string shownFile(const std::string& path);
 
 }  // namespace sv::cli

@@ -171,11 +171,20 @@ model::Drive driveOf(const ModelOptions& o, double re, const model::DriverArrang
   return drive;
 }
 
-// Qes and Qms from the driver's Qts and the one given.
-void splitQ(double qts, const ModelOptions& o, bool needs_split, model::DriverParameters& d) {
+// A figure of the driver file's sheet, where there is one and it holds it.
+std::optional<double> fromSheet(const std::optional<model::DriverSheet>& sheet, model::Quantity q) {
+  if (!sheet) return std::nullopt;
+  return sheet->value(q);
+}
+
+// Qes and Qms from the driver's Qts and the one given (or the driver file's).
+void splitQ(double qts, const std::optional<model::DriverSheet>& sheet, const ModelOptions& o,
+            bool needs_split, model::DriverParameters& d) {
   if (!o.qes.empty() && !o.qms.empty()) {
     throw UsageError("--qes: not with --qms (the driver's Qts and one of them give the other)");
   }
+  const std::optional<double> file_qes = fromSheet(sheet, model::Quantity::Qes);
+  const std::optional<double> file_qms = fromSheet(sheet, model::Quantity::Qms);
   if (!o.qes.empty()) {
     d.qes = readNumber("--qes", o.qes, kQ);
     if (d.qes <= qts) throw UsageError("--qes: must be above the driver's Qts");
@@ -183,6 +192,13 @@ void splitQ(double qts, const ModelOptions& o, bool needs_split, model::DriverPa
   } else if (!o.qms.empty()) {
     d.qms = readNumber("--qms", o.qms, kQ);
     if (d.qms <= qts) throw UsageError("--qms: must be above the driver's Qts");
+    d.qes = model::electricalQ(qts, d.qms);
+  } else if (file_qes && *file_qes > qts) {
+    // As --qes would: the Qts the design has stays the driver's.
+    d.qes = *file_qes;
+    d.qms = model::mechanicalQ(qts, d.qes);
+  } else if (file_qms && *file_qms > qts) {
+    d.qms = *file_qms;
     d.qes = model::electricalQ(qts, d.qms);
   } else if (needs_split) {
     throw UsageError("--qes: no value given (or --qms; with the driver's Qts they give the other)");
@@ -221,20 +237,27 @@ ModelDesign build(const Design& design, const ModelOptions& o, model::DriverPara
   return m;
 }
 
-// One driver's circuit figures as the options give them; piston: whether its area is given.
-model::DriverParameters driverOf(const DriverRecord& each, double qts, const ModelOptions& o,
-                                 bool needs_split, bool& piston) {
+// One driver's circuit figures as the options give them, else as the driver
+// file's sheet holds them; piston: whether its area is known.
+model::DriverParameters driverOf(const DriverRecord& each, double qts,
+                                 const std::optional<model::DriverSheet>& sheet,
+                                 const ModelOptions& o, bool needs_split, bool& piston) {
+  using model::Quantity;
   model::DriverParameters d;
   d.fs = each.fs;
   d.vas = each.vas * model::kCubicMetresPerCubicFoot;
-  d.re = required("--re", o.re, kRe);
-  splitQ(qts, o, needs_split, d);
-  d.le = optional("--le", o.le, kLe).value_or(0) / 1000;
-  const std::optional<double> sd = readPistonArea(o.sd, o.diameter);
+  const std::optional<double> file_re = fromSheet(sheet, Quantity::Re);
+  d.re = o.re.empty() && file_re ? *file_re : required("--re", o.re, kRe);
+  splitQ(qts, sheet, o, needs_split, d);
+  d.le = o.le.empty() ? fromSheet(sheet, Quantity::Le).value_or(0)
+                      : readNumber("--le", o.le, kLe) / 1000;
+  std::optional<double> sd = readPistonArea(o.sd, o.diameter);
+  if (!sd) sd = fromSheet(sheet, Quantity::Sd);
   piston = sd.has_value();
   if (piston) d.sd = *sd;
-  d.xmax = optional("--xmax", o.xmax, kXmax).value_or(0) / 1000;
-  d.pe = optional("--pe", o.pe, kPe).value_or(0);
+  d.xmax = o.xmax.empty() ? fromSheet(sheet, Quantity::Xmax).value_or(0)
+                          : readNumber("--xmax", o.xmax, kXmax) / 1000;
+  d.pe = o.pe.empty() ? fromSheet(sheet, Quantity::Pe).value_or(0) : readNumber("--pe", o.pe, kPe);
   return d;
 }
 
@@ -296,14 +319,15 @@ void addDriveOptions(CLI::App& c, ModelOptions& o, bool with_power) {
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_split) {
   bool piston = false;
   const model::DriverParameters d =
-      driverOf(design.each, design.driver.qts, o, needs_split, piston);
+      driverOf(design.each, design.driver.qts, design.sheet, o, needs_split, piston);
   return build(design, o, d, piston);
 }
 
-ModelDriver modelDriver(const DriverRecord& each, const model::DriverArrangement& arrangement,
-                        const ModelOptions& o, bool needs_split) {
+ModelDriver modelDriver(const DriverRecord& each, const std::optional<model::DriverSheet>& sheet,
+                        const model::DriverArrangement& arrangement, const ModelOptions& o,
+                        bool needs_split) {
   ModelDriver m;
-  model::DriverParameters d = driverOf(each, each.qts, o, needs_split, m.pistonKnown);
+  model::DriverParameters d = driverOf(each, each.qts, sheet, o, needs_split, m.pistonKnown);
   if (!m.pistonKnown) d.sd = model::pistonArea(0.2);  // as a design's
   m.each = d;
   try {

@@ -57,8 +57,10 @@ struct ModelDriver {
   double portSpeedLimit = model::kPortSpeedLimit;  // metres per second
   std::string driveText;
 };
-ModelDriver modelDriver(const DriverRecord& each, const model::DriverArrangement& arrangement,
-                        const ModelOptions& options, bool needs_split);
+// The sheet: a driver file's full figures, where it has them.
+ModelDriver modelDriver(const DriverRecord& each, const std::optional<model::DriverSheet>& sheet,
+                        const model::DriverArrangement& arrangement, const ModelOptions& options,
+                        bool needs_split);
 
 // The box's losses and port as given: none where not given (the box's own
 // defaults then); a sealed box refuses a port and its loss. UsageError.

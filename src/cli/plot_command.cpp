@@ -487,7 +487,7 @@ std::vector<Figure> designCurve(const Design& design, const PlotDesign& given, c
   if (o.show == "excursion" || o.show == "max-spl") {
     const bool excursion = o.show == "excursion";
     const PowerInputs entries = readPowerEntries(
-        given.entries, excursion ? EntriesNeeded::ForExcursion : EntriesNeeded::All);
+        given.entries, excursion ? EntriesNeeded::ForExcursion : EntriesNeeded::All, design.sheet);
     if (excursion) limit = o.metric ? inMillimetres(entries.excursion) : entries.excursion;
     Figure volts;
     if (excursion) {

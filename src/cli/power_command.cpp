@@ -44,7 +44,7 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
   Steps steps;
   const Design design = computeDesign(given, context.machine.platform().files, steps);
   // The entries in the order the screen asks for them, with its ranges.
-  const PowerInputs entries = readPowerEntries(o.entries, EntriesNeeded::All);
+  const PowerInputs entries = readPowerEntries(o.entries, EntriesNeeded::All, design.sheet);
   const bool ranged = o.range.given();
   const FrequencyRange range = ranged ? readRange(o.range) : FrequencyRange{};
   const std::optional<double> power =

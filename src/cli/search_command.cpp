@@ -264,10 +264,13 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
     throw UsageError("--style: only with -o FILE (the front's picture)");
   }
   const DriverOptions& driverOptions = vented ? o.portedDriver : o.sealedDriver;
-  const DriverRecord driver = readDriver(driverOptions, context.machine.platform().files);
+  RichDriver rich;
+  const DriverRecord driver = readDriver(driverOptions, context.machine.platform().files, &rich);
+  std::optional<model::DriverSheet> sheet;
+  if (rich.sheet.value(model::Quantity::Fs)) sheet = rich.sheet;
   const model::DriverArrangement arrangement =
       readArrangement(vented ? o.portedArrangement : o.sealedArrangement);
-  const ModelDriver m = modelDriver(driver, arrangement, o.model, true);
+  const ModelDriver m = modelDriver(driver, sheet, arrangement, o.model, true);
   if (m.parameters.xmax > 0 && !m.pistonKnown) {
     throw UsageError("--xmax: the excursion needs the piston's area (--sd or --cone-diameter)");
   }

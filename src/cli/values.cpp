@@ -119,6 +119,10 @@ std::string rangeText(const NumberRule& rule) {
   return bound(rule.minimum) + " to " + bound(rule.maximum) + unitName(rule.unit);
 }
 
+double cubicFeetOfLitres(double litres) {
+  return converted(litres, Given::Litres, true);
+}
+
 double readNumber(const std::string& option, const std::string& text, const NumberRule& rule) {
   const std::string range = rangeText(rule);
   if (text.empty()) throw UsageError(option + ": no value given (" + range + ")");

@@ -44,6 +44,9 @@ double readNumber(const std::string& option, const std::string& text, const Numb
 std::int16_t readInteger(const std::string& option, const std::string& text, std::int16_t minimum,
                          std::int16_t maximum);
 
+// The cubic feet of a volume in litres exactly as --vas 70L reads 70 litres.
+double cubicFeetOfLitres(double litres);
+
 // A single-precision value as its shortest decimal: "-36.5", "3000".
 std::string singleText(float value);
 

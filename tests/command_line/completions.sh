@@ -58,6 +58,12 @@ check "csv" sonavent sealed --format c
 check "excursion" sonavent plot --show ex
 check "WOOFER.DRI" sonavent sealed --driver W
 check "--tube-diameter --tuning" sonavent vent --tu
+check "driver drivers" sonavent dri
+check "convert" sonavent driver co
+# A command that reads driver files as its arguments completes their names.
+check "WOOFER.DRI" sonavent driver show W
+check "WOOFER.DRI" sonavent drivers W
+check "ebp" sonavent drivers --sort e
 check "--zma" sonavent params --zm
 check "lossy" sonavent params --coil l
 check "WOOFER.DRI" sonavent params --zma W

@@ -80,7 +80,7 @@ drivers=$(ls "$SOURCE"/examples/*.DRI | wc -l)
 [[ $(grep -c '^name,' "$csv") == 1 ]] || fail "boxes.csv has more than one header"
 
 # Each example driver makes a design.
-for f in "$SOURCE"/examples/*.DRI; do
+for f in "$SOURCE"/examples/*.DRI "$SOURCE"/examples/*.wdr; do
   sonavent sealed --driver "$f" --format json >/dev/null || fail "$f: no sealed design"
 done
 
