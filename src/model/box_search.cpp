@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "model/design_checks.h"
 
 namespace sv::model {
 
@@ -12,64 +15,44 @@ double logPoint(double from, double to, int i, int count) {
   return from * std::pow(to / from, i / (count - 1.0));
 }
 
-// Half the power below the flat level.
-const double kDown = -10 * std::log10(2.0);
-
 }  // namespace
 
 BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
                        const SearchLimits& limits) {
+  return evaluateBox(driver, box, drive, limits, FilterChain{});
+}
+
+BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
+                       const SearchLimits& limits, const FilterChain& chain) {
   BoxVerdict v;
   v.box = box;
   const Loudspeaker s(driver, box, drive);
-  v.power = drive.voltage * drive.voltage / s.circuit().re;
-  v.minImpedance = std::numeric_limits<double>::infinity();
-  // The level on the grid from the top down: the last point from which it
-  // stays within 3 dB, and the first below it.
-  std::optional<double> lowestAbove, below;
-  bool downward = true;
-  for (int i = limits.checkPoints; i-- > 0;) {
-    const double f = logPoint(limits.fromHz, limits.toHz, i, limits.checkPoints);
-    const SystemPoint p = s.at(f);
-    const double level = relativeLevelDb(s, p);
-    v.rippleDb = std::max(v.rippleDb, level);
-    v.excursion = std::max(v.excursion, excursionPeak(p));
-    if (const auto speed = portAirSpeedPeak(s, p)) v.portSpeed = std::max(v.portSpeed, *speed);
-    v.minImpedance = std::min(v.minImpedance, impedanceOhms(p));
-    if (downward) {
-      if (level < kDown) {
-        below = f;
-        downward = false;
-      } else {
-        lowestAbove = f;
-      }
-    }
+  std::vector<double> frequencies(static_cast<size_t>(std::max(limits.checkPoints, 0)));
+  for (size_t i = 0; i < frequencies.size(); ++i) {
+    frequencies[i] = logPoint(limits.fromHz, limits.toHz, static_cast<int>(i), limits.checkPoints);
   }
-  if (lowestAbove) {
-    if (!below) {
-      v.f3 = *lowestAbove;
-    } else {
-      // Between the two, where the level crosses -3 dB.
-      double lo = *below, hi = *lowestAbove;
-      for (int k = 0; k < 20 && hi / lo > 1.0005; ++k) {
-        const double mid = std::sqrt(lo * hi);
-        if (relativeLevelDb(s, s.at(mid)) < kDown) {
-          lo = mid;
-        } else {
-          hi = mid;
-        }
-      }
-      v.f3 = hi;
-    }
+  std::vector<SystemPoint> points = s.solve(frequencies);
+  applyChain(chain, points);
+  DesignFigures figures = readFigures(s, chain, points);
+  // The crossing read closely: the coarse grid's straight line would miss it.
+  if (figures.f3AboveHz) {
+    figures.f3 = bisectF3(s, chain, *figures.f3BelowHz, *figures.f3AboveHz);
   }
-  bool ok = true;
-  if (driver.xmax > 0 && driver.sd > 0) ok &= v.excursion <= driver.xmax;
-  if (driver.pe > 0) ok &= v.power <= driver.pe;
-  if (box.port && limits.portSpeed > 0) ok &= v.portSpeed <= limits.portSpeed;
-  if (limits.f3Below > 0) ok &= v.f3 && *v.f3 <= limits.f3Below;
-  if (limits.rippleDb > 0) ok &= v.rippleDb <= limits.rippleDb;
-  if (limits.minImpedance > 0) ok &= v.minImpedance >= limits.minImpedance;
-  v.passes = ok && v.f3.has_value();
+  v.f3 = figures.f3;
+  v.rippleDb = figures.ripple.value;
+  v.excursion = figures.excursion.value;
+  v.power = figures.power.value;
+  v.portSpeed = figures.portSpeed ? figures.portSpeed->value : 0;
+  v.minImpedance =
+      points.empty() ? std::numeric_limits<double>::infinity() : figures.impedance.value;
+  CheckLimits checked;
+  if (driver.xmax > 0 && driver.sd > 0) checked.xmax = driver.xmax;
+  checked.pe = driver.pe;
+  checked.portSpeed = limits.portSpeed;
+  checked.f3Below = limits.f3Below;
+  checked.rippleDb = limits.rippleDb;
+  checked.minImpedance = limits.minImpedance;
+  v.passes = !anyFails(checkDesign(figures, checked)) && v.f3.has_value();
   return v;
 }
 

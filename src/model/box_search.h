@@ -5,6 +5,7 @@
 
 #include "model/box.h"
 #include "model/driver.h"
+#include "model/filters.h"
 #include "model/loudspeaker.h"
 
 // A search for boxes: every volume (and, vented, every tuning) on a grid, each
@@ -51,6 +52,9 @@ struct BoxVerdict {
 // One box read on the limits' grid.
 BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
                        const SearchLimits& limits);
+// The same behind a chain of filters in front of the driver.
+BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
+                       const SearchLimits& limits, const FilterChain& chain);
 
 // The boxes of the grid, in order: volume by volume, each tuning in turn.
 std::vector<Box> gridBoxes(const SearchGrid& grid);
