@@ -48,8 +48,8 @@ void addRangeOptions(CLI::App& command, RangeOptions& options, bool with_points)
   }
 }
 
-FrequencyRange readRange(const RangeOptions& options) {
-  FrequencyRange range;
+FrequencyRange readRange(const RangeOptions& options, const FrequencyRange& unless) {
+  FrequencyRange range = unless;
   if (given(options.from_option)) range.from_hz = readNumber("--from", options.from, kRangeEnd);
   if (given(options.to_option)) range.to_hz = readNumber("--to", options.to, kRangeEnd);
   if (given(options.points_option))

@@ -34,8 +34,9 @@ struct FrequencyRange {
   double to_hz = 200;
   int points = 91;  // as many as the response table has at its default resolution
 };
-// The range given, the table's 20 to 200 hertz where an end is not; UsageError.
-FrequencyRange readRange(const RangeOptions& options);
+// The range given, the table's 20 to 200 hertz (or the ends of `unless`)
+// where an end is not; UsageError.
+FrequencyRange readRange(const RangeOptions& options, const FrequencyRange& unless = {});
 
 // A frequency as figures are named: "20", "63.2456".
 std::string hertzText(double hz);

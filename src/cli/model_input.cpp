@@ -156,15 +156,29 @@ ModelDesign build(const Design& design, const ModelOptions& o, model::DriverPara
 
 }  // namespace
 
+std::optional<double> readPistonArea(const std::string& sd, const std::string& diameter) {
+  if (!sd.empty() && !diameter.empty()) throw UsageError("--sd: not with --cone-diameter");
+  if (!sd.empty()) return readNumber("--sd", sd, kSd) / 10000;
+  if (!diameter.empty()) {
+    return model::pistonArea(readNumber("--cone-diameter", diameter, kDiameter) *
+                             model::kMetresPerInch);
+  }
+  return std::nullopt;
+}
+
+void addPistonOptions(CLI::App& c, std::string& sd, std::string& diameter) {
+  addNumber(c, "--sd", sd, "the cone's effective area (1 to 100000 square centimetres)");
+  addNumber(c, "--cone-diameter", diameter,
+            "the cone's effective diameter instead of --sd (0.1 to 999 inches, or cm: 16.5cm)");
+}
+
 void addModelDriverOptions(CLI::App& c, ModelOptions& o) {
   o.command = &c;
   addNumber(c, "--re", o.re, "the voice coil's DC resistance (0.01 to 999 ohms)");
   addNumber(c, "--le", o.le, "the voice coil's inductance (0 to 1000 millihenries, default 0)");
   addNumber(c, "--qes", o.qes, "Qes (0.01 to 999, above Qts); Qms follows from Qts");
   addNumber(c, "--qms", o.qms, "Qms (0.01 to 999, above Qts); Qes follows from Qts");
-  addNumber(c, "--sd", o.sd, "the cone's effective area (1 to 100000 square centimetres)");
-  addNumber(c, "--cone-diameter", o.diameter,
-            "the cone's effective diameter instead of --sd (0.1 to 999 inches, or cm: 16.5cm)");
+  addPistonOptions(c, o.sd, o.diameter);
   addNumber(c, "--xmax", o.xmax, "the linear excursion, one way, peak (0.01 to 1000 mm)");
   addNumber(c, "--pe", o.pe, "the thermal power rating (0.01 to 100000 watts)");
 }
@@ -202,18 +216,9 @@ ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_
   d.re = required("--re", o.re, kRe);
   splitQ(design, o, needs_split, d);
   d.le = optional("--le", o.le, kLe).value_or(0) / 1000;
-  if (!o.sd.empty() && !o.diameter.empty()) {
-    throw UsageError("--sd: not with --cone-diameter");
-  }
-  bool piston = true;
-  if (!o.sd.empty()) {
-    d.sd = readNumber("--sd", o.sd, kSd) / 10000;
-  } else if (!o.diameter.empty()) {
-    d.sd = model::pistonArea(readNumber("--cone-diameter", o.diameter, kDiameter) *
-                             model::kMetresPerInch);
-  } else {
-    piston = false;
-  }
+  const std::optional<double> sd = readPistonArea(o.sd, o.diameter);
+  const bool piston = sd.has_value();
+  if (piston) d.sd = *sd;
   d.xmax = optional("--xmax", o.xmax, kXmax).value_or(0) / 1000;
   d.pe = optional("--pe", o.pe, kPe).value_or(0);
   return build(design, o, d, piston);

@@ -23,6 +23,11 @@ struct ModelOptions {
   CLI::App* command = nullptr;
 };
 
+// The piston's area in square metres from --sd (square centimetres) or
+// --cone-diameter (inches or cm), or nothing when neither is given; UsageError.
+std::optional<double> readPistonArea(const std::string& sd, const std::string& diameter);
+void addPistonOptions(CLI::App& command, std::string& sd, std::string& diameter);
+
 // The groups a command takes; power has its own driver entries and --power.
 void addModelDriverOptions(CLI::App& command, ModelOptions& options);
 void addModelBoxOptions(CLI::App& command, ModelOptions& options);
