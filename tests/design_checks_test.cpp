@@ -124,6 +124,8 @@ TEST(DesignChecks, EachLimitGivesPassWithinATenthWarnAndFailBeyond) {
   f.excursion = {0.004, 20};
   f.power = {50, 10};
   f.portSpeed = Worst{16, 40};
+  f.rearPortSpeed = Worst{16, 50};
+  f.radiatorExcursion = Worst{0.006, 25};
   f.impedance = {5, 200};
   f.ripple = {0.5, 80};
   f.f3 = 40;
@@ -134,22 +136,43 @@ TEST(DesignChecks, EachLimitGivesPassWithinATenthWarnAndFailBeyond) {
     std::vector<double> margins;
   } cases[] = {
       {{}, {}, {}, {}},
-      {{0.005, 100, 20, 45, 1, 4},
-       {CheckKind::Excursion, CheckKind::Power, CheckKind::PortSpeed, CheckKind::F3,
-        CheckKind::Ripple, CheckKind::MinImpedance},
-       {Verdict::Pass, Verdict::Pass, Verdict::Pass, Verdict::Pass, Verdict::Pass, Verdict::Pass},
-       {0.001, 50, 4, 5, 0.5, 1}},
+      {{.xmax = 0.005,
+        .pe = 100,
+        .portSpeed = 20,
+        .radiatorXmax = 0.01,
+        .f3Below = 45,
+        .rippleDb = 1,
+        .minImpedance = 4},
+       {CheckKind::Excursion, CheckKind::Power, CheckKind::PortSpeed, CheckKind::RearPortSpeed,
+        CheckKind::RadiatorExcursion, CheckKind::F3, CheckKind::Ripple, CheckKind::MinImpedance},
+       {Verdict::Pass, Verdict::Pass, Verdict::Pass, Verdict::Pass, Verdict::Pass, Verdict::Pass,
+        Verdict::Pass, Verdict::Pass},
+       {0.001, 50, 4, 4, 0.004, 5, 0.5, 1}},
       // At the limit itself still a warning; a tenth within it too.
-      {{0.004, 52, 17, 40, 0.5, 4.6},
-       {CheckKind::Excursion, CheckKind::Power, CheckKind::PortSpeed, CheckKind::F3,
-        CheckKind::Ripple, CheckKind::MinImpedance},
-       {Verdict::Warn, Verdict::Warn, Verdict::Warn, Verdict::Pass, Verdict::Warn, Verdict::Warn},
-       {0, 2, 1, 0, 0, 0.4}},
-      {{0.0039, 49, 15, 39, 0.4, 5.1},
-       {CheckKind::Excursion, CheckKind::Power, CheckKind::PortSpeed, CheckKind::F3,
-        CheckKind::Ripple, CheckKind::MinImpedance},
-       {Verdict::Fail, Verdict::Fail, Verdict::Fail, Verdict::Fail, Verdict::Fail, Verdict::Fail},
-       {-0.0001, -1, -1, -1, -0.1, -0.1}},
+      {{.xmax = 0.004,
+        .pe = 52,
+        .portSpeed = 17,
+        .radiatorXmax = 0.006,
+        .f3Below = 40,
+        .rippleDb = 0.5,
+        .minImpedance = 4.6},
+       {CheckKind::Excursion, CheckKind::Power, CheckKind::PortSpeed, CheckKind::RearPortSpeed,
+        CheckKind::RadiatorExcursion, CheckKind::F3, CheckKind::Ripple, CheckKind::MinImpedance},
+       {Verdict::Warn, Verdict::Warn, Verdict::Warn, Verdict::Warn, Verdict::Warn, Verdict::Pass,
+        Verdict::Warn, Verdict::Warn},
+       {0, 2, 1, 1, 0, 0, 0, 0.4}},
+      {{.xmax = 0.0039,
+        .pe = 49,
+        .portSpeed = 15,
+        .radiatorXmax = 0.0059,
+        .f3Below = 39,
+        .rippleDb = 0.4,
+        .minImpedance = 5.1},
+       {CheckKind::Excursion, CheckKind::Power, CheckKind::PortSpeed, CheckKind::RearPortSpeed,
+        CheckKind::RadiatorExcursion, CheckKind::F3, CheckKind::Ripple, CheckKind::MinImpedance},
+       {Verdict::Fail, Verdict::Fail, Verdict::Fail, Verdict::Fail, Verdict::Fail, Verdict::Fail,
+        Verdict::Fail, Verdict::Fail},
+       {-0.0001, -1, -1, -1, -0.0001, -1, -0.1, -0.1}},
   };
   for (const Case& c : cases) {
     const std::vector<CheckResult> r = checkDesign(f, c.limits);
@@ -163,12 +186,16 @@ TEST(DesignChecks, EachLimitGivesPassWithinATenthWarnAndFailBeyond) {
     }
     EXPECT_EQ(anyFails(r), !c.verdicts.empty() && c.verdicts.front() == Verdict::Fail);
   }
-  // No port's shape: no port check; no F3 below the top: a failure without a margin.
+  // No port's shape or radiator: no check of them; no F3 below the top: a
+  // failure without a margin.
   DesignFigures closed = f;
   closed.portSpeed.reset();
+  closed.rearPortSpeed.reset();
+  closed.radiatorExcursion.reset();
   closed.f3.reset();
   CheckLimits limits;
   limits.portSpeed = 17;
+  limits.radiatorXmax = 0.01;
   limits.f3Below = 50;
   const std::vector<CheckResult> r = checkDesign(closed, limits);
   ASSERT_EQ(r.size(), 1u);

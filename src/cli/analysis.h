@@ -64,7 +64,13 @@ PowerEntryOptions mergedEntries(const PowerEntryOptions& own, const PowerEntryOp
 enum class EntriesNeeded { All, ForExcursion };
 PowerInputs readPowerEntries(const PowerEntryOptions& options, EntriesNeeded needed);
 
-// The power screen's driver constants and box model of a design, step by step.
+// The power screen's entries of one driver as those of the driver that stands
+// for all the design's drivers: the piston all their cones, the power rating
+// all of theirs, Re that of the network of their coils.
+PowerInputs arrangedEntries(const PowerInputs& each, const model::DriverArrangement& arrangement);
+
+// The power screen's driver constants and box model of a design (its drivers
+// all together), step by step.
 PowerModel powerModel(const Design& design, const PowerInputs& entries, Steps& steps);
 
 }  // namespace sv::cli

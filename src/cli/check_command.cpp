@@ -47,7 +47,10 @@ Shown shown(model::CheckKind kind) {
     case model::CheckKind::Power:
       return {"W", 1};
     case model::CheckKind::PortSpeed:
+    case model::CheckKind::RearPortSpeed:
       return {"m/s", 1};
+    case model::CheckKind::RadiatorExcursion:
+      return {"mm", 1000};
     case model::CheckKind::F3:
       return {"Hz", 1};
     case model::CheckKind::Ripple:
@@ -110,7 +113,10 @@ int runCheck(Context& context, CheckOptions& o, const DesignOptions& given) {
       limits.xmax = s.driver().xmax;
     }
     limits.pe = s.driver().pe;
-    if (s.box().port) {
+    if (s.box().radiator && s.box().radiator->xmax > 0 && m.pistonKnown) {
+      limits.radiatorXmax = s.box().radiator->xmax;
+    }
+    if (s.box().port || s.box().rear.port) {
       limits.portSpeed = m.portSpeedLimit;
     } else if (!o.model.port_speed.empty()) {
       throw UsageError(
@@ -169,9 +175,9 @@ void addCheckCommand(CLI::App& app, Context& context, Run& run) {
   addNumber(*c, "--min-impedance", o->min_impedance,
             "fail where the impedance falls below this (ohms)");
   addOutputOptions(*c, o->output);
-  addDesignWords(*c, o->design, run, [&context, o](const DesignOptions& given) {
-    return runCheck(context, *o, given);
-  });
+  addDesignWords(
+      *c, o->design, run,
+      [&context, o](const DesignOptions& given) { return runCheck(context, *o, given); }, true);
 }
 
 }  // namespace sv::cli

@@ -31,9 +31,14 @@ int runImpedance(Context& context, ImpedanceOptions& o, const DesignOptions& giv
   describeDesign(design, o.output.metric, out);
   Table table{"impedance", {"hz", "ohm", "deg"}, {}};
   if (m.speaker) {
-    const model::DriverParameters& d = m.speaker->driver();
+    const model::DriverParameters& d = m.each;
     out.addEntered("re_ohm", d.re);
     out.add("le_mh", d.le * 1000);
+    if (!model::single(design.arrangement)) {
+      // What the terminals see: the network of all the coils.
+      out.add("equivalent_re_ohm", m.speaker->driver().re);
+      out.add("equivalent_le_mh", m.speaker->driver().le * 1000);
+    }
     out.addEntered("qes", d.qes);
     out.add("qms", d.qms);
     out.add("ql", m.speaker->box().ql);
@@ -52,11 +57,12 @@ int runImpedance(Context& context, ImpedanceOptions& o, const DesignOptions& giv
   }
   out.table = table;
   if (zma) {
-    writeMeasurement(table,
-                     {"SONAVENT impedance: " + design.designType + ", Fs " +
-                          hertzText(design.driver.fs) + " Hz, Qts " + hertzText(design.driver.qts),
-                      "Hz Ohm Deg"},
-                     context.console.out);
+    writeMeasurement(
+        table,
+        {"SONAVENT impedance: " + design.designType + ", Fs " + hertzText(design.driver.fs) +
+             " Hz, Qts " + hertzText(design.driver.qts) + arrangementSuffix(design),
+         "Hz Ohm Deg"},
+        context.console.out);
     return reportFailures(context, "impedance", steps);
   }
   out.text.emplace_back();
@@ -81,9 +87,9 @@ void addImpedanceCommand(CLI::App& app, Context& context, Run& run) {
       ->check(CLI::IsMember({"text", "json", "csv", "zma"}));
   c->add_flag("--metric", o->output.metric,
               "volumes in litres and lengths in centimetres in the text form");
-  addDesignWords(*c, o->design, run, [&context, o](const DesignOptions& given) {
-    return runImpedance(context, *o, given);
-  });
+  addDesignWords(
+      *c, o->design, run,
+      [&context, o](const DesignOptions& given) { return runImpedance(context, *o, given); }, true);
 }
 
 }  // namespace sv::cli

@@ -5,6 +5,7 @@
 #include "cli/context.h"
 #include "cli/values.h"
 #include "model/air.h"
+#include "model/driver_arrangement.h"
 
 namespace sv::cli {
 
@@ -48,21 +49,8 @@ std::string figureText(double value) {
   return buffer;
 }
 
-// The box of the design, its losses and port as given.
-model::Box boxOf(const Design& design, const ModelOptions& o) {
-  const double vb = *design.boxVolume * model::kCubicMetresPerCubicFoot;
-  const std::optional<double> qa = optional("--qa", o.qa, kLossQ);
-  const std::optional<double> ql = optional("--ql", o.ql, kLossQ);
-  if (design.designType == kSealed) {
-    if (!o.qp.empty()) throw UsageError("--qp: a sealed box has no port");
-    if (!o.port_diameter.empty() || !o.port_width.empty() || !o.port_height.empty()) {
-      throw UsageError("--port-diameter: a sealed box has no port");
-    }
-    return model::sealedBox(vb, ql.value_or(model::kLossless), qa.value_or(model::kLossless));
-  }
-  model::Box box = model::ventedBox(
-      vb, *design.tuningFrequency, ql.value_or(model::kVentedLeakageQ),
-      qa.value_or(model::kLossless), optional("--qp", o.qp, kLossQ).value_or(model::kLossless));
+// The port of the options, if its size is given.
+std::optional<model::PortGeometry> portOf(const ModelOptions& o) {
   const model::PortEnds ends = readEnds(o.port_ends);
   const bool round = !o.port_diameter.empty();
   const bool slot = !o.port_width.empty() || !o.port_height.empty();
@@ -79,16 +67,82 @@ model::Box boxOf(const Design& design, const ModelOptions& o) {
     }
     port.count = o.ports.empty() ? 1 : readInteger("--ports", o.ports, 1, 64);
     port.ends = ends;
-    box.port = port;
-  } else if (!o.ports.empty() || !o.port_ends.empty()) {
+    return port;
+  }
+  if (!o.ports.empty() || !o.port_ends.empty()) {
     throw UsageError(
         "--ports: the port's size is not given (--port-diameter, or --port-width "
         "and --port-height)");
   }
+  return std::nullopt;
+}
+
+// A box only the model designs: the options' losses and port are the box's
+// (a bandpass's front chamber's), the design's the rear chamber's and radiators'.
+model::Box modelOnlyBox(const Design& design, const ModelOptions& o, double vb,
+                        std::optional<double> ql, std::optional<double> qa) {
+  const std::optional<double> qp = optional("--qp", o.qp, kLossQ);
+  if (design.kind == model::BoxKind::PassiveRadiator) {
+    if (qp) throw UsageError("--qp: a passive-radiator box has no port (--pr-qms is its loss)");
+    if (portOf(o)) throw UsageError("--port-diameter: a passive-radiator box has no port");
+    return model::passiveRadiatorBox(vb, *design.radiator, ql.value_or(model::kVentedLeakageQ),
+                                     qa.value_or(model::kLossless));
+  }
+  model::Chamber front =
+      model::ventedChamber(vb, *design.tuningFrequency, ql.value_or(model::kVentedLeakageQ),
+                           qa.value_or(model::kLossless), qp.value_or(model::kLossless));
+  front.port = portOf(o);
+  const double vr = *design.rearVolume * model::kCubicMetresPerCubicFoot;
+  const double rearQa = design.rearQa.value_or(model::kLossless);
+  model::Chamber rear;
+  if (design.kind == model::BoxKind::Bandpass4) {
+    rear = model::sealedChamber(vr, design.rearQl.value_or(model::kLossless), rearQa);
+  } else {
+    rear =
+        model::ventedChamber(vr, *design.rearTuning, design.rearQl.value_or(model::kVentedLeakageQ),
+                             rearQa, design.rearQp.value_or(model::kLossless));
+    if (design.rearPortDiameterIn) {
+      model::PortGeometry port;
+      port.diameter = *design.rearPortDiameterIn * model::kMetresPerInch;
+      port.ends = readEnds(o.port_ends);
+      rear.port = port;
+    }
+  }
+  return model::bandpassBox(design.kind, rear, front);
+}
+
+// The box of the design, its losses and port as given.
+model::Box boxOf(const Design& design, const ModelOptions& o) {
+  const double vb = *design.boxVolume * model::kCubicMetresPerCubicFoot;
+  const std::optional<double> qa = optional("--qa", o.qa, kLossQ);
+  const std::optional<double> ql = optional("--ql", o.ql, kLossQ);
+  if (design.box != ModelBox::None) return modelOnlyBox(design, o, vb, ql, qa);
+  if (design.designType == kSealed) {
+    if (!o.qp.empty()) throw UsageError("--qp: a sealed box has no port");
+    if (!o.port_diameter.empty() || !o.port_width.empty() || !o.port_height.empty()) {
+      throw UsageError("--port-diameter: a sealed box has no port");
+    }
+    return model::sealedBox(vb, ql.value_or(model::kLossless), qa.value_or(model::kLossless));
+  }
+  model::Box box = model::ventedBox(
+      vb, *design.tuningFrequency, ql.value_or(model::kVentedLeakageQ),
+      qa.value_or(model::kLossless), optional("--qp", o.qp, kLossQ).value_or(model::kLossless));
+  box.port = portOf(o);
   return box;
 }
 
-model::Drive driveOf(const ModelOptions& o, double re, std::string& text) {
+// What each of several drivers gets of the drive: "; each driver 20 W, 7.74597 V".
+std::string eachDriverText(const model::DriverArrangement& a, double voltage,
+                           std::optional<double> watts) {
+  if (model::driverCount(a) == 1) return "";
+  const model::DriverShare share = model::driverShare(a);
+  std::string text = "; each driver ";
+  if (watts) text += figureText(*watts * share.power) + " W, ";
+  return text + figureText(voltage * share.voltage) + " V";
+}
+
+model::Drive driveOf(const ModelOptions& o, double re, const model::DriverArrangement& a,
+                     std::string& text) {
   model::Drive drive;
   if (!o.voltage.empty() && !o.power.empty()) {
     throw UsageError("--voltage: not with --power (the power gives the voltage across Re)");
@@ -96,10 +150,13 @@ model::Drive driveOf(const ModelOptions& o, double re, std::string& text) {
   if (!o.power.empty()) {
     const double watts = readNumber("--power", o.power, kPower);
     drive.voltage = model::voltageForPower(watts, re);
-    text = figureText(watts) + " W into Re (" + figureText(drive.voltage) + " V)";
+    text = figureText(watts) + " W into Re (" + figureText(drive.voltage) + " V" +
+           eachDriverText(a, drive.voltage, watts) + ")";
   } else {
     drive.voltage = o.voltage.empty() ? 2.83 : readNumber("--voltage", o.voltage, kVoltage);
     text = figureText(drive.voltage) + " V";
+    const std::string each = eachDriverText(a, drive.voltage, {});
+    if (!each.empty()) text += " (" + each.substr(2) + ")";
   }
   drive.distance = o.distance.empty() ? 1 : readNumber("--distance", o.distance, kDistance);
   if (o.space.empty() || o.space == "half") {
@@ -142,9 +199,17 @@ ModelDesign build(const Design& design, const ModelOptions& o, model::DriverPara
   ModelDesign m;
   m.pistonKnown = pistonKnown;
   if (!pistonKnown) d.sd = model::pistonArea(0.2);  // any: nothing shown depends on it
+  // The figures given are one driver's (one coil's Re and Le): the box holds
+  // the driver that stands for them all.
+  m.each = d;
+  try {
+    d = model::equivalentDriver(d, design.arrangement);
+  } catch (const model::ModelError& e) {
+    throw UsageError(e.what());
+  }
   m.portSpeedLimit = o.port_speed.empty() ? model::kPortSpeedLimit
                                           : readNumber("--port-speed", o.port_speed, kPortSpeed);
-  const model::Drive drive = driveOf(o, d.re, m.driveText);
+  const model::Drive drive = driveOf(o, d.re, design.arrangement, m.driveText);
   if (!design.complete()) return m;
   try {
     m.speaker.emplace(d, boxOf(design, o), drive);
@@ -211,8 +276,8 @@ void addDriveOptions(CLI::App& c, ModelOptions& o, bool with_power) {
 
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_split) {
   model::DriverParameters d;
-  d.fs = design.driver.fs;
-  d.vas = design.driver.vas * model::kCubicMetresPerCubicFoot;
+  d.fs = design.each.fs;
+  d.vas = design.each.vas * model::kCubicMetresPerCubicFoot;
   d.re = required("--re", o.re, kRe);
   splitQ(design, o, needs_split, d);
   d.le = optional("--le", o.le, kLe).value_or(0) / 1000;
@@ -227,8 +292,8 @@ ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, const PowerEntriesForModel& e,
                         std::optional<double> drive_power_w) {
   model::DriverParameters d;
-  d.fs = design.driver.fs;
-  d.vas = design.driver.vas * model::kCubicMetresPerCubicFoot;
+  d.fs = design.each.fs;
+  d.vas = design.each.vas * model::kCubicMetresPerCubicFoot;
   if (!e.re) throw UsageError("--re: no value given (" + rangeText(kRe) + ")");
   if (!e.qes) throw UsageError("--qes: no value given (" + rangeText(kQ) + ")");
   d.re = *e.re;

@@ -38,6 +38,7 @@ void addDriveOptions(CLI::App& command, ModelOptions& options, bool with_power);
 // known: the level and the impedance do not depend on it, the excursion does.
 struct ModelDesign {
   std::optional<model::Loudspeaker> speaker;
+  model::DriverParameters each;  // one of the design's drivers, as given
   bool pistonKnown = false;
   double portSpeedLimit = model::kPortSpeedLimit;  // metres per second
   std::string driveText;                           // "2.83 V at 1 m, half space"

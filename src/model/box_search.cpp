@@ -49,6 +49,8 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
   if (driver.xmax > 0 && driver.sd > 0) checked.xmax = driver.xmax;
   checked.pe = driver.pe;
   checked.portSpeed = limits.portSpeed;
+  if (box.radiator && box.radiator->xmax > 0 && driver.sd > 0)
+    checked.radiatorXmax = box.radiator->xmax;
   checked.f3Below = limits.f3Below;
   checked.rippleDb = limits.rippleDb;
   checked.minImpedance = limits.minImpedance;

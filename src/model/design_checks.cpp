@@ -56,6 +56,14 @@ DesignFigures readFigures(const Loudspeaker& speaker, const FilterChain& chain,
     d.portSpeed = worstOf(
         points, [&](const SystemPoint& p, size_t) { return *portAirSpeedPeak(speaker, p); });
   }
+  if (speaker.box().kind != BoxKind::Bandpass4 && speaker.box().rear.port) {
+    d.rearPortSpeed = worstOf(
+        points, [&](const SystemPoint& p, size_t) { return *rearPortAirSpeedPeak(speaker, p); });
+  }
+  if (speaker.box().radiator) {
+    d.radiatorExcursion = worstOf(
+        points, [&](const SystemPoint& p, size_t) { return *radiatorExcursionPeak(speaker, p); });
+  }
   d.impedance = worstOf(
       points, [](const SystemPoint& p, size_t) { return impedanceOhms(p); }, true);
   std::vector<double> levels(points.size());
@@ -101,6 +109,10 @@ const char* checkName(CheckKind kind) {
       return "power";
     case CheckKind::PortSpeed:
       return "port-speed";
+    case CheckKind::RearPortSpeed:
+      return "rear-port";
+    case CheckKind::RadiatorExcursion:
+      return "radiator";
     case CheckKind::F3:
       return "f3";
     case CheckKind::Ripple:
@@ -130,6 +142,13 @@ std::vector<CheckResult> checkDesign(const DesignFigures& figures, const CheckLi
   if (limits.pe > 0) results.push_back(atMost(CheckKind::Power, figures.power, limits.pe));
   if (limits.portSpeed > 0 && figures.portSpeed) {
     results.push_back(atMost(CheckKind::PortSpeed, *figures.portSpeed, limits.portSpeed));
+  }
+  if (limits.portSpeed > 0 && figures.rearPortSpeed) {
+    results.push_back(atMost(CheckKind::RearPortSpeed, *figures.rearPortSpeed, limits.portSpeed));
+  }
+  if (limits.radiatorXmax > 0 && figures.radiatorExcursion) {
+    results.push_back(
+        atMost(CheckKind::RadiatorExcursion, *figures.radiatorExcursion, limits.radiatorXmax));
   }
   if (limits.f3Below > 0) {
     CheckResult r{CheckKind::F3, Verdict::Fail, figures.f3, figures.f3, limits.f3Below, {}};

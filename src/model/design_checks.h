@@ -24,8 +24,10 @@ struct DesignFigures {
   Worst excursion;                 // metres, one way, the highest
   Worst power;                     // watts at the terminals (behind the chain), the highest
   std::optional<Worst> portSpeed;  // metres per second, peak, the highest; with the port's shape
-  Worst impedance;                 // ohms, the lowest
-  Worst ripple;                    // dB above the flat level, the highest (0 if never above)
+  std::optional<Worst> rearPortSpeed;      // the same of a sixth-order bandpass's rear port
+  std::optional<Worst> radiatorExcursion;  // metres, one way, the highest; with a radiator
+  Worst impedance;                         // ohms, the lowest
+  Worst ripple;  // dB above the flat level, the highest (0 if never above)
   // The lowest frequency from which the level stays within 3 dB (half the
   // power) of the flat level, between the points where it crosses -3 dB read
   // as a straight line on the logarithmic axis; none when the top point is below.
@@ -48,13 +50,23 @@ double bisectF3(const Loudspeaker& speaker, const FilterChain& chain, double bel
 struct CheckLimits {
   double xmax = 0;          // metres, one way
   double pe = 0;            // watts
-  double portSpeed = 0;     // metres per second, peak
+  double portSpeed = 0;     // metres per second, peak, in each port
+  double radiatorXmax = 0;  // metres, one way, of each passive radiator
   double f3Below = 0;       // hertz
   double rippleDb = 0;      // the passband's peak above the flat level
   double minImpedance = 0;  // ohms
 };
 
-enum class CheckKind { Excursion, Power, PortSpeed, F3, Ripple, MinImpedance };
+enum class CheckKind {
+  Excursion,
+  Power,
+  PortSpeed,
+  RearPortSpeed,
+  RadiatorExcursion,
+  F3,
+  Ripple,
+  MinImpedance
+};
 enum class Verdict { Pass, Warn, Fail };
 
 const char* checkName(CheckKind kind);     // "excursion", "port-speed", ...
@@ -73,7 +85,7 @@ struct CheckResult {
 inline constexpr double kWarnShare = 0.9;
 
 // One result for each limit given, in the order of CheckKind; a port's air
-// speed only where the figures have it.
+// speed and a radiator's excursion only where the figures have them.
 std::vector<CheckResult> checkDesign(const DesignFigures& figures, const CheckLimits& limits);
 
 bool anyFails(const std::vector<CheckResult>& results);

@@ -61,5 +61,7 @@ check "--zma" sonavent params --zm
 check "lossy" sonavent params --coil l
 check "WOOFER.DRI" sonavent params --zma W
 check "--measured" sonavent plot --show impedance --mea
+check "clamshell tunnel" sonavent impedance ported --isobaric ""
+check "--coil-wiring" sonavent response sealed --coil
 
 exit $FAILED
