@@ -240,7 +240,10 @@ class PreparedChain {
           if (p[1] != 0) arg = p[1] > 0 ? kPi / 2 : -kPi / 2;
           if (p[2] != 0) arg = p[2] > 0 ? kPi : 0;
           constantPhase_ += numerator ? arg : -arg;
-          (numerator ? monomialNumerators_ : monomialDenominators_).push_back(f);
+          // p_i u^i at u = j f / f0: p_i / f0^i, times f^i, times j^i.
+          const int i = p[0] != 0 ? 0 : p[1] != 0 ? 1 : 2;
+          (numerator ? topMonomial_ : bottomMonomial_)
+              .add(p[static_cast<size_t>(i)], f.inverseF0, i);
           continue;
         }
         f.delayWeight = (numerator ? -1 : 1) / (2 * kPi * s.f0);
@@ -262,12 +265,8 @@ class PreparedChain {
     const HalfTurns<T> ld = product<true>(lowerDenominators_, frequency_hz);
     Cx<T> top = un.z;
     Cx<T> bottom = ud.z;
-    for (const Factor& f : monomialNumerators_) {
-      top = top * quadratic(f.p, frequency_hz * T(f.inverseF0));
-    }
-    for (const Factor& f : monomialDenominators_) {
-      bottom = bottom * quadratic(f.p, frequency_hz * T(f.inverseF0));
-    }
+    top = topMonomial_.times(top, frequency_hz);
+    bottom = bottomMonomial_.times(bottom, frequency_hz);
     // The lower groups were kept conjugated.
     if (!lowerNumerators_.empty()) top = top * conjugate(ln.z);
     if (!lowerDenominators_.empty()) bottom = bottom * conjugate(ld.z);
@@ -287,13 +286,45 @@ class PreparedChain {
     return {lane(c.gain, 0), c.phaseRad, c.groupDelay};
   }
 
-  bool empty() const {
-    return upperNumerators_.empty() && lowerNumerators_.empty() && upperDenominators_.empty() &&
-           lowerDenominators_.empty() && monomialNumerators_.empty() &&
-           monomialDenominators_.empty();
-  }
-
  private:
+  // The monomials of the numerators, or of the denominators, as one: each
+  // p_i u^i at u = j f / f0 is p_i (f / f0)^i (a real, each at its own scale,
+  // as the quadratics are) times j^i, and the j's are one turn for them all.
+  struct Monomial {
+    struct Term {
+      double p = 1;
+      double inverseF0 = 1;
+      int power = 0;
+    };
+    std::vector<Term> factors;
+    int power = 0;
+    void add(double p, double inverseF0, int i) {
+      factors.push_back({p, inverseF0, i});
+      power += i;
+    }
+    template <class T>
+    [[gnu::always_inline]] Cx<T> times(const Cx<T>& z, const T& frequency_hz) const {
+      if (factors.empty()) return z;
+      T m(1);
+      for (const Term& f : factors) {
+        const T x = frequency_hz * T(f.inverseF0);
+        m = m * T(f.p);
+        if (f.power > 0) m = m * x;
+        if (f.power > 1) m = m * x;
+      }
+      switch (power % 4) {
+        case 1:
+          return {T(0) - m * z.im, m * z.re};
+        case 2:
+          return {T(0) - m * z.re, T(0) - m * z.im};
+        case 3:
+          return {m * z.im, T(0) - m * z.re};
+        default:
+          return {m * z.re, m * z.im};
+      }
+    }
+  };
+
   template <bool Conjugated, class T>
   [[gnu::always_inline]] static HalfTurns<T> product(const std::vector<Factor>& factors,
                                                      const T& frequency_hz) {
@@ -315,7 +346,7 @@ class PreparedChain {
 
   std::vector<Factor> upperNumerators_, lowerNumerators_;
   std::vector<Factor> upperDenominators_, lowerDenominators_;
-  std::vector<Factor> monomialNumerators_, monomialDenominators_;
+  Monomial topMonomial_, bottomMonomial_;
   double constantPhase_ = 0;
 };
 
