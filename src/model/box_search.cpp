@@ -15,42 +15,163 @@ double logPoint(double from, double to, int i, int count) {
   return from * std::pow(to / from, i / (count - 1.0));
 }
 
-}  // namespace
+// Half the power below the flat level.
+const double kDown = -10 * std::log10(2.0);
 
-BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
-                       const SearchLimits& limits) {
-  return evaluateBox(driver, box, drive, limits, FilterChain{});
+// A worst figure this near its limit is looked for between the grid's points.
+constexpr double kNearShare = 0.9;
+
+// The largest of a figure between the grid's points either side of `at`
+// (a golden-section search on a logarithmic axis): the coarse grid can step
+// over a peak.
+template <typename Figure>
+double peakAround(const SearchLimits& limits, int at, Figure figure) {
+  constexpr double kGolden = 0.6180339887498949;
+  double lo = std::log(logPoint(limits.fromHz, limits.toHz, at - 1, limits.checkPoints));
+  double hi = std::log(logPoint(limits.fromHz, limits.toHz, at + 1, limits.checkPoints));
+  double a = hi - kGolden * (hi - lo), b = lo + kGolden * (hi - lo);
+  double fa = figure(std::exp(a)), fb = figure(std::exp(b));
+  for (int k = 0; k < 14; ++k) {
+    if (fa < fb) {
+      lo = a;
+      a = b;
+      fa = fb;
+      b = lo + kGolden * (hi - lo);
+      fb = figure(std::exp(b));
+    } else {
+      hi = b;
+      b = a;
+      fb = fa;
+      a = hi - kGolden * (hi - lo);
+      fa = figure(std::exp(a));
+    }
+  }
+  return std::max(fa, fb);
 }
 
-BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
-                       const SearchLimits& limits, const FilterChain& chain) {
+// The chain's gain at each point of the limits' grid, the same for every box
+// (none without a chain): its size, and in decibels.
+struct GridGain {
+  double gain = 1;
+  double db = 0;
+};
+std::vector<GridGain> gridGains(const SearchLimits& limits) {
+  std::vector<GridGain> gains;
+  if (limits.chain.empty()) return gains;
+  gains.reserve(static_cast<size_t>(limits.checkPoints));
+  for (int i = 0; i < limits.checkPoints; ++i) {
+    const double g = std::abs(
+        chainAt(limits.chain, logPoint(limits.fromHz, limits.toHz, i, limits.checkPoints)).gain);
+    gains.push_back({g, 20 * std::log10(g)});
+  }
+  return gains;
+}
+
+BoxVerdict evaluateOnGrid(const DriverParameters& driver, const Box& box, const Drive& drive,
+                          const SearchLimits& limits, const std::vector<GridGain>& gains) {
   BoxVerdict v;
   v.box = box;
   const Loudspeaker s(driver, box, drive);
-  std::vector<double> frequencies(static_cast<size_t>(std::max(limits.checkPoints, 0)));
-  for (size_t i = 0; i < frequencies.size(); ++i) {
-    frequencies[i] = logPoint(limits.fromHz, limits.toHz, static_cast<int>(i), limits.checkPoints);
+  const double powerIn = drive.voltage * drive.voltage / s.circuit().re;
+  double gainSquared = limits.chain.empty() ? 1 : 0;
+  v.minImpedance = std::numeric_limits<double>::infinity();
+  // The level on the grid from the top down: the last point from which it
+  // stays within 3 dB, and the first below it.
+  std::optional<double> lowestAbove, below;
+  bool downward = true;
+  int rippleAt = 0, excursionAt = 0, speedAt = 0, impedanceAt = 0;
+  for (int i = limits.checkPoints; i-- > 0;) {
+    const double f = logPoint(limits.fromHz, limits.toHz, i, limits.checkPoints);
+    const SystemPoint p = s.at(f);
+    // The chain scales every flow and pressure by its gain, as applyChain does.
+    const GridGain g = gains.empty() ? GridGain{} : gains[static_cast<size_t>(i)];
+    gainSquared = std::max(gainSquared, g.gain * g.gain);
+    const double level = relativeLevelDb(s, p) + g.db;
+    auto worse = [i](double value, double& worst, int& at) {
+      if (value > worst) {
+        worst = value;
+        at = i;
+      }
+    };
+    worse(level, v.rippleDb, rippleAt);
+    worse(excursionPeak(p) * g.gain, v.excursion, excursionAt);
+    if (const auto speed = portAirSpeedPeak(s, p)) worse(*speed * g.gain, v.portSpeed, speedAt);
+    if (impedanceOhms(p) < v.minImpedance) {
+      v.minImpedance = impedanceOhms(p);
+      impedanceAt = i;
+    }
+    if (downward) {
+      if (level < kDown) {
+        below = f;
+        downward = false;
+      } else {
+        lowestAbove = f;
+      }
+    }
   }
-  std::vector<SystemPoint> points = s.solve(frequencies);
-  applyChain(chain, points);
-  DesignFigures figures = readFigures(s, chain, points);
-  // The crossing read closely: the coarse grid's straight line would miss it.
-  if (figures.f3AboveHz) {
-    figures.f3 = bisectF3(s, chain, *figures.f3BelowHz, *figures.f3AboveHz);
+  if (lowestAbove) {
+    if (!below) {
+      v.f3 = *lowestAbove;
+    } else {
+      // Between the two, where the level crosses -3 dB.
+      double lo = *below, hi = *lowestAbove;
+      for (int k = 0; k < 20 && hi / lo > 1.0005; ++k) {
+        const double mid = std::sqrt(lo * hi);
+        SystemPoint p = s.at(mid);
+        if (!limits.chain.empty()) applyChain(limits.chain, p);
+        if (relativeLevelDb(s, p) < kDown) {
+          lo = mid;
+        } else {
+          hi = mid;
+        }
+      }
+      v.f3 = hi;
+    }
   }
-  v.f3 = figures.f3;
-  v.rippleDb = figures.ripple.value;
-  v.excursion = figures.excursion.value;
-  v.power = figures.power.value;
-  v.portSpeed = figures.portSpeed ? figures.portSpeed->value : 0;
-  v.minImpedance =
-      points.empty() ? std::numeric_limits<double>::infinity() : figures.impedance.value;
+  // Where a figure is worst between two points and near its limit, its peak.
+  auto point = [&](double f) {
+    SystemPoint p = s.at(f);
+    applyChain(limits.chain, p);
+    return p;
+  };
+  auto near = [&](int at, double worst, double limit) {
+    return limit > 0 && at > 0 && at < limits.checkPoints - 1 && worst >= kNearShare * limit &&
+           worst <= limit;
+  };
+  if (near(rippleAt, v.rippleDb, limits.rippleDb)) {
+    v.rippleDb = std::max(v.rippleDb, peakAround(limits, rippleAt, [&](double f) {
+                            return relativeLevelDb(s, point(f));
+                          }));
+  }
+  if (driver.sd > 0 && near(excursionAt, v.excursion, driver.xmax)) {
+    v.excursion = std::max(v.excursion, peakAround(limits, excursionAt, [&](double f) {
+                             return excursionPeak(point(f));
+                           }));
+  }
+  if (box.port && near(speedAt, v.portSpeed, limits.portSpeed)) {
+    v.portSpeed = std::max(v.portSpeed, peakAround(limits, speedAt, [&](double f) {
+                             return *portAirSpeedPeak(s, point(f));
+                           }));
+  }
+  if (limits.minImpedance > 0 && impedanceAt > 0 && impedanceAt < limits.checkPoints - 1 &&
+      v.minImpedance >= limits.minImpedance && v.minImpedance * kNearShare <= limits.minImpedance) {
+    v.minImpedance = std::min(v.minImpedance, -peakAround(limits, impedanceAt, [&](double f) {
+                                return -impedanceOhms(point(f));
+                              }));
+  }
+  v.power = powerIn * gainSquared;
+  // Judged as check judges a design, on the figures read here.
+  DesignFigures figures;
+  figures.excursion.value = v.excursion;
+  figures.power.value = v.power;
+  if (box.port) figures.portSpeed = Worst{v.portSpeed, 0};
+  figures.impedance.value = v.minImpedance;
+  figures.ripple.value = v.rippleDb;
+  figures.f3 = v.f3;
   CheckLimits checked;
   if (driver.xmax > 0 && driver.sd > 0) checked.xmax = driver.xmax;
   checked.pe = driver.pe;
   checked.portSpeed = limits.portSpeed;
-  if (box.radiator && box.radiator->xmax > 0 && driver.sd > 0)
-    checked.radiatorXmax = box.radiator->xmax;
   checked.f3Below = limits.f3Below;
   checked.rippleDb = limits.rippleDb;
   checked.minImpedance = limits.minImpedance;
@@ -58,20 +179,46 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
   return v;
 }
 
-std::vector<Box> gridBoxes(const SearchGrid& grid) {
-  std::vector<Box> boxes;
+}  // namespace
+
+BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
+                       const SearchLimits& limits) {
+  return evaluateOnGrid(driver, box, drive, limits, gridGains(limits));
+}
+
+namespace {
+
+// Each box of the grid in turn, volume by volume, each tuning in turn, to
+// `visit` with the place of its volume on the grid.
+template <typename Visit>
+void forEachBox(const SearchGrid& grid, Visit visit) {
+  auto losses = [&grid](Box& b) {
+    if (grid.ql) b.ql = *grid.ql;
+    if (grid.qa) b.qa = *grid.qa;
+    if (grid.qp) b.qp = *grid.qp;
+  };
   for (int i = 0; i < grid.volumes; ++i) {
     const double volume = logPoint(grid.minVolume, grid.maxVolume, i, grid.volumes);
     if (grid.kind == BoxKind::Vented) {
       for (int j = 0; j < grid.tunings; ++j) {
         Box b = ventedBox(volume, logPoint(grid.minTuning, grid.maxTuning, j, grid.tunings));
         b.port = grid.port;
-        boxes.push_back(b);
+        losses(b);
+        visit(b, i);
       }
     } else {
-      boxes.push_back(sealedBox(volume));
+      Box b = sealedBox(volume);
+      losses(b);
+      visit(b, i);
     }
   }
+}
+
+}  // namespace
+
+std::vector<Box> gridBoxes(const SearchGrid& grid) {
+  std::vector<Box> boxes;
+  forEachBox(grid, [&boxes](const Box& b, int) { boxes.push_back(b); });
   return boxes;
 }
 
@@ -94,18 +241,25 @@ SearchResult searchBoxes(const DriverParameters& driver, const SearchGrid& grid,
                          const SearchLimits& limits, void (*progress)(double share, void* user),
                          void* user) {
   SearchResult r;
-  const std::vector<Box> boxes = gridBoxes(grid);
-  std::vector<BoxVerdict> passing;
-  for (const Box& b : boxes) {
-    BoxVerdict v = evaluateBox(driver, b, drive, limits);
+  const double boxes = static_cast<double>(std::max(grid.volumes, 0)) *
+                       (grid.kind == BoxKind::Vented ? std::max(grid.tunings, 0) : 1);
+  // Only the lowest F3 of each volume can be on the front: a grid of millions
+  // of boxes keeps one a volume.
+  std::vector<std::optional<BoxVerdict>> ofVolume(static_cast<size_t>(std::max(grid.volumes, 0)));
+  const std::vector<GridGain> gains = gridGains(limits);
+  forEachBox(grid, [&](const Box& b, int volume) {
+    BoxVerdict v = evaluateOnGrid(driver, b, drive, limits, gains);
     ++r.tried;
-    if (progress && r.tried % 1024 == 0) {
-      progress(static_cast<double>(r.tried) / static_cast<double>(boxes.size()), user);
-    }
-    if (!v.passes) continue;
+    if (progress && r.tried % 1024 == 0) progress(static_cast<double>(r.tried) / boxes, user);
+    if (!v.passes) return;
     ++r.passed;
     if (!r.best || *v.f3 < *r.best->f3) r.best = v;
-    passing.push_back(v);
+    std::optional<BoxVerdict>& kept = ofVolume[static_cast<size_t>(volume)];
+    if (!kept || *v.f3 < *kept->f3) kept = v;
+  });
+  std::vector<BoxVerdict> passing;
+  for (const std::optional<BoxVerdict>& v : ofVolume) {
+    if (v) passing.push_back(*v);
   }
   r.front = paretoFront(std::move(passing));
   return r;

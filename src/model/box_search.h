@@ -25,6 +25,9 @@ struct SearchLimits {
   double fromHz = 10;
   double toHz = 1000;
   int checkPoints = 48;  // the coarse grid the limits are read on
+  // The electronics in front of every box: the level, excursion and port speed
+  // follow it, the power is the most it leaves at the terminals.
+  FilterChain chain;
 };
 
 struct SearchGrid {
@@ -36,6 +39,8 @@ struct SearchGrid {
   double maxTuning = 0;
   int tunings = 100;
   std::optional<PortGeometry> port;
+  // The losses of every box; none given: those of sealedBox and ventedBox.
+  std::optional<double> ql, qa, qp;
 };
 
 struct BoxVerdict {
@@ -52,9 +57,6 @@ struct BoxVerdict {
 // One box read on the limits' grid.
 BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
                        const SearchLimits& limits);
-// The same behind a chain of filters in front of the driver.
-BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
-                       const SearchLimits& limits, const FilterChain& chain);
 
 // The boxes of the grid, in order: volume by volume, each tuning in turn.
 std::vector<Box> gridBoxes(const SearchGrid& grid);

@@ -92,7 +92,7 @@ ArgumentAxis argumentAxis(const ComparisonGraph& graph) {
     a.to = graph.frequencies_hz.back();
   }
   a.ticks = frequencyTicks(a.from, a.to);
-  a.name = "FREQUENCY (Hz)";
+  a.name = graph.across;
   return a;
 }
 

@@ -49,6 +49,9 @@ struct ComparisonGraph {
   // linear axis (frequencies_hz is then not read).
   std::vector<double> times_ms = {};
   std::string quantity;  // the vertical axis and its unit: "LEVEL (dB)"
+  // The horizontal axis's name: a graph of another quantity on a logarithmic
+  // axis (volumes) names it here.
+  std::string across = "FREQUENCY (Hz)";
   ValueAxis axis = ValueAxis::Linear;
   std::vector<ComparisonCurve> curves;
   std::vector<LimitLine> limits;
