@@ -422,6 +422,81 @@ TEST_F(Compare, EachQuantityIsTheFigureOfItsTableCommand) {
   }
 }
 
+// The sealed box's relative response is s^2 / (s^2 + s w0 / Q + w0^2): its step
+// e^(-a t) (cos b t - c sin b t), a = w0 / (2 Q), b = sqrt(w0^2 - a^2), c = a / b,
+// and its impulse a unit impulse at 0 and the step's derivative after it.
+struct SecondOrderInTime {
+  double w0, q;
+  double step(double t) const {
+    const double a = w0 / (2 * q), b = std::sqrt(w0 * w0 - a * a), c = a / b;
+    return std::exp(-a * t) * (std::cos(b * t) - c * std::sin(b * t));
+  }
+  double impulse(double t) const {
+    const double a = w0 / (2 * q), b = std::sqrt(w0 * w0 - a * a), c = a / b;
+    return std::exp(-a * t) * ((-a - c * b) * std::cos(b * t) + (a * c - b) * std::sin(b * t));
+  }
+};
+
+// --show step and impulse: each design's curve is its response in time on a
+// linear time axis from 0 to --duration, the samples 1/48 kHz apart.
+TEST_F(Compare, TheStepAndTheImpulseAreTheSealedBoxsClosedFormsInTime) {
+  const std::vector<std::string> driver = {"--fs", "25", "--qts", ".35", "--vas", "4"};
+  const char* const qtcs[] = {"0.707", "1.1"};
+  for (const char* shape : {"step", "impulse"}) {
+    const Result r =
+        run(with(with({"plot"}, driver), {"--design", std::string("sealed --qtc ") + qtcs[0],
+                                          "--design", std::string("sealed --qtc ") + qtcs[1],
+                                          "--show", shape, "--duration", "40", "-o", "time.svg"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.Parse(dir.read("time.svg").c_str()), tinyxml2::XML_SUCCESS);
+    const auto found = curves(doc.RootElement());
+    const std::map<std::string, std::string> texts = textColours(doc.RootElement());
+    EXPECT_EQ(texts.count("TIME (ms)"), 1u);
+    EXPECT_EQ(
+        texts.count(shape == std::string("step") ? "STEP RESPONSE" : "IMPULSE RESPONSE (1/s)"), 1u);
+    for (size_t d = 0; d < 2; ++d) {
+      const json design = runJson(with(with({"sealed"}, driver), {"--qtc", qtcs[d]}));
+      const SecondOrderInTime box{2 * kPi * design["system_resonance_hz"].get<double>(),
+                                  design["qtc"].get<double>()};
+      ASSERT_EQ(found.count(kColours[d]), 1u) << shape << d;
+      const std::vector<Point>& curve = found.at(kColours[d])[0];
+      // 1920 sample periods, every fourth drawn; the impulse's first sample
+      // is its unit impulse, named in the legend instead.
+      const bool impulse = shape == std::string("impulse");
+      ASSERT_EQ(curve.size(), impulse ? 480u : 481u) << shape << d;
+      auto timeOf = [&](size_t i) { return (static_cast<double>(i) + (impulse ? 1 : 0)) / 12000; };
+      auto valueOf = [&](size_t i) {
+        return impulse ? box.impulse(timeOf(i)) : box.step(timeOf(i));
+      };
+      // The axes through two points, every other point on them.
+      const size_t a = 10, b = curve.size() - 1;
+      const double x_per_s = (curve[b].x - curve[a].x) / (timeOf(b) - timeOf(a));
+      const double y_per_unit = (curve[b].y - curve[a].y) / (valueOf(b) - valueOf(a));
+      double span = 0;
+      for (size_t i = 0; i < curve.size(); ++i) span = std::max(span, std::abs(valueOf(i)));
+      for (size_t i = 0; i < curve.size(); ++i) {
+        EXPECT_NEAR(curve[i].x, curve[a].x + (timeOf(i) - timeOf(a)) * x_per_s, 0.01) << i;
+        // The first samples, at the jump, are off by about 1e-3 of the step; the
+        // impulse rings there by up to 3% (the response does not vanish at half
+        // the sample rate), and within 0.4 ms no more than the step.
+        const double near = impulse ? 3e-2 : 1e-2;
+        const double tolerance = (i < 5 ? near : 2e-3) * span * std::abs(y_per_unit) + 0.01;
+        EXPECT_NEAR(curve[i].y, curve[a].y + (valueOf(i) - valueOf(a)) * y_per_unit, tolerance)
+            << shape << " " << d << " " << i;
+      }
+      EXPECT_LT(y_per_unit, 0);
+      // The time axis runs from 0 at the frame's left edge to 40 ms at its right.
+      EXPECT_NEAR(curve[a].x - timeOf(a) * x_per_s, 68, 1);
+      EXPECT_NEAR(curve[a].x + (0.040 - timeOf(a)) * x_per_s, 604, 1);
+    }
+    bool named = false;
+    for (const auto& [text, colour] : texts)
+      named |= text.find("+ IMPULSE 1 AT 0") != std::string::npos;
+    EXPECT_EQ(named, shape == std::string("impulse"));
+  }
+}
+
 TEST_F(Compare, EachDesignMayBringItsOwnDriver) {
   dir.write("WOOFER.DRI", "WOOFER 12\r\n 25 \r\n .35 \r\n 4 \r\n");
   const Result r = run({"plot", "--fs", "30", "--qts", ".35", "--vas", "2.5", "--design",
@@ -534,6 +609,10 @@ TEST_F(Compare, MisusesNameTheOptionAndTheDesign) {
        "hertz)"},
       {with(with({"plot"}, two), with(kEntries, {"--show", "excursion", "-o", "x.svg"})),
        "--power: no value given (0.01 to 999 watts)"},
+      {with(with({"plot"}, two), {"--show", "step", "--from", "10", "-o", "x.svg"}),
+       "--from, --to: not with --show step"},
+      {with(with({"plot"}, two), {"--duration", "20", "-o", "x.svg"}),
+       "--duration: only with --show step or impulse"},
       {with(with({"plot"}, two), {"--show", "max-spl", "--re", "6", "-o", "x.svg"}),
        "--design \"sealed\": --cone-diameter: no value given (1 to 999 inches, or centimetres "
        "with cm)"},

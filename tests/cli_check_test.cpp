@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +79,61 @@ TEST(CommandLineCheck, TheF3IsTheSealedBoxsCorner) {
   const double b = 1 / (0.707 * 0.707) - 2;
   const double x = std::sqrt((b + std::sqrt(b * b + 4)) / 2);
   EXPECT_NEAR(f3, 30 * 0.707 / 0.35 * x, 0.01) << line;
+}
+
+// The machine forms: one record a check, as the text lines have them, the
+// exit status the same.
+TEST(CommandLineCheck, JsonAndCsvHoldOneRecordACheck) {
+  const std::vector<std::string> args =
+      with(kSealed, {"--power", "50", "--xmax", "5", "--f3-below", "70", "--min-impedance", "4",
+                     "--points", "4000"});
+  const test::CliResult text = run(args);
+  const test::CliResult json = run(with(args, {"--format", "json"}));
+  const test::CliResult csv = run(with(args, {"--format", "csv"}));
+  EXPECT_EQ(text.status, 3);
+  EXPECT_EQ(json.status, 3) << json.err;
+  EXPECT_EQ(csv.status, 3) << csv.err;
+  const nlohmann::json records = nlohmann::json::parse(json.out).at("checks");
+  const std::vector<std::string> lines = checkLines(text.out);
+  ASSERT_EQ(records.size(), lines.size()) << json.out;
+  const struct {
+    const char* name;
+    const char* verdict;
+    const char* unit;
+  } expected[] = {{"excursion", "fail", "mm"},
+                  {"power", "pass", "W"},
+                  {"f3", "pass", "Hz"},
+                  {"min-impedance", "pass", "ohm"}};
+  ASSERT_EQ(records.size(), std::size(expected));
+  std::istringstream rows(csv.out);
+  std::string row;
+  std::getline(rows, row);
+  EXPECT_EQ(row, "name,verdict,unit,worst,frequency_hz,limit,margin");
+  for (size_t i = 0; i < records.size(); ++i) {
+    const nlohmann::json& r = records[i];
+    EXPECT_EQ(r.at("name"), expected[i].name);
+    EXPECT_EQ(r.at("verdict"), expected[i].verdict);
+    EXPECT_EQ(r.at("unit"), expected[i].unit);
+    EXPECT_TRUE(lines[i].starts_with(std::string(expected[i].verdict) + "  " + expected[i].name));
+    const double worst = r.at("worst"), limit = r.at("limit"), margin = r.at("margin");
+    const double room = r.at("name") == "min-impedance" ? worst - limit : limit - worst;
+    EXPECT_NEAR(margin, room, 1e-9 * limit) << r.dump();
+    // The same record in CSV, every figure as JSON writes it.
+    std::getline(rows, row);
+    EXPECT_EQ(row, std::string(expected[i].name) + "," + expected[i].verdict + "," +
+                       expected[i].unit + "," + r.at("worst").dump() + "," +
+                       r.at("frequency_hz").dump() + "," + r.at("limit").dump() + "," +
+                       r.at("margin").dump());
+  }
+  EXPECT_FALSE(std::getline(rows, row));
+  // The terminals take the power asked for; the excursion's limit is the --xmax typed.
+  EXPECT_NEAR(records[1].at("worst").get<double>(), 50, 1e-9);
+  EXPECT_EQ(records[0].at("limit"), 5);
+  // F3 of the sealed box of Q 0.707 (as above), where its own figure stands.
+  const double b = 1 / (0.707 * 0.707) - 2;
+  const double f3 = 30 * 0.707 / 0.35 * std::sqrt((b + std::sqrt(b * b + 4)) / 2);
+  EXPECT_NEAR(records[2].at("worst").get<double>(), f3, 0.01);
+  EXPECT_EQ(records[2].at("frequency_hz"), records[2].at("worst"));
 }
 
 TEST(CommandLineCheck, MisusesEndWithStatus2) {

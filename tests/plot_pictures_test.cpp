@@ -224,7 +224,8 @@ TEST_F(Pictures, ThePrintPensDifferInGreyAndInLineStyle) {
 }
 
 TEST_F(Pictures, EveryQuantityInBothStylesForOneDesignAndForTwo) {
-  for (const char* show : {"level", "phase", "group-delay", "excursion", "max-spl"}) {
+  for (const char* show :
+       {"level", "phase", "group-delay", "excursion", "max-spl", "step", "impulse"}) {
     for (const char* style : {"screen", "print"}) {
       for (const auto& designs :
            {std::vector<std::string>{"--design", "sealed --qtc 0.707"},

@@ -68,8 +68,13 @@ Json jsonObject(const Output& output) {
   for (const Field& field : output.fields) object[field.key] = jsonValue(field);
   if (output.table) {
     Json rows = Json::array();
-    for (const auto& row : output.table->rows) {
+    const Table& table = *output.table;
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+      const std::vector<Figure>& row = table.rows[r];
       Json item = Json::object();
+      for (size_t i = 0; i < table.textColumns.size() && r < table.texts.size(); ++i) {
+        item[table.textColumns[i]] = table.texts[r][i];
+      }
       for (size_t i = 0; i < row.size(); ++i) {
         item[output.table->columns[i]] = row[i] ? number(*row[i]) : Json(nullptr);
       }
@@ -88,7 +93,11 @@ void writeJson(const Json& json, std::ostream& out) {
 
 // A table's columns, or a design's keys: a table is one row per table line, a design one row.
 std::vector<std::string> csvHeader(const Output& output) {
-  if (output.table) return output.table->columns;
+  if (output.table) {
+    std::vector<std::string> columns = output.table->textColumns;
+    columns.insert(columns.end(), output.table->columns.begin(), output.table->columns.end());
+    return columns;
+  }
   std::vector<std::string> keys;
   keys.reserve(output.fields.size());
   for (const Field& field : output.fields) keys.push_back(field.key);
@@ -99,9 +108,13 @@ std::vector<std::string> csvHeader(const Output& output) {
 void writeCsvRows(const Output& output, const std::string& lead, std::ostream& out) {
   std::vector<std::string> cells;
   if (output.table) {
-    for (const auto& row : output.table->rows) {
+    const Table& table = *output.table;
+    for (size_t r = 0; r < table.rows.size(); ++r) {
       cells.clear();
-      for (const Figure& f : row) cells.push_back(csvNumber(f));
+      for (size_t i = 0; i < table.textColumns.size() && r < table.texts.size(); ++i) {
+        cells.push_back(csvText(table.texts[r][i]));
+      }
+      for (const Figure& f : table.rows[r]) cells.push_back(csvNumber(f));
       out << lead;
       writeCsvRow(cells, out);
     }

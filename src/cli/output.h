@@ -30,6 +30,9 @@ struct Table {
   std::string key;  // the JSON array: "response"
   std::vector<std::string> columns;
   std::vector<std::vector<Figure>> rows;
+  // Columns of text ahead of the figures' (a record's name), a row of cells for each row.
+  std::vector<std::string> textColumns{};
+  std::vector<std::vector<std::string>> texts{};
 };
 
 struct Output {

@@ -10,6 +10,7 @@
 #include "cli/measurement_input.h"
 #include "cli/model_input.h"
 #include "cli/picture_file.h"
+#include "cli/time_response.h"
 #include "cli/values.h"
 #include "core/program.h"
 #include "core/settings.h"
@@ -56,7 +57,8 @@ struct PlotOptions {
   DriverOptions driver;              // shared by the designs
   ArrangementOptions arrangement;    // shared by the designs
   PowerEntryOptions entries;         // shared by the designs
-  std::string file, display = "VGA", resolution, show = "level", power;
+  std::string file, display = "VGA", resolution, show = "level", power, duration;
+  CLI::Option* duration_option = nullptr;
   std::string picture;  // --format: the picture's format on standard output (-o -)
   CLI::Option* picture_option = nullptr;
   CLI::Option* resolution_option = nullptr;
@@ -77,6 +79,44 @@ struct PlotOptions {
   CLI::Option* coil_option = nullptr;
   bool print() const { return style == "print"; }
 };
+
+bool inTime(const std::string& show) {
+  return show == "step" || show == "impulse";
+}
+
+// The samples of a response in time that a curve draws: every k-th of those
+// the response command gives, no more than a point to a pixel column, the
+// first and the sample period's multiples kept exact.
+size_t timeStride(size_t samples) {
+  return std::max<size_t>(1, (samples - 1 + kComparisonPoints - 2) / (kComparisonPoints - 1));
+}
+
+// The step or impulse response of one design through its chain, at the
+// graph's times; nothing when the design has no curve. An impulse whose
+// system passes everything far above holds a Dirac share in its first
+// sample: it is left out of the curve and named in the legend.
+std::vector<Figure> timeCurve(const Design& design, const PlotDesign& given, double duration_ms,
+                              TimeShape shape, size_t count, Steps& steps, std::string& note) {
+  std::vector<Figure> values;
+  if (!design.complete()) return values;
+  const model::FilterChain chain = readFilters(given.filters);
+  const std::optional<ResponseModel> model = responseModel(design, steps);
+  if (!model) return values;
+  const auto response = [&](double f) { return relativeResponse(*model, chain, f); };
+  const TimeResponse r = timeResponse(response, duration_ms / 1000, shape);
+  const size_t stride = timeStride(r.values.size());
+  for (size_t i = 0; i < count && i * stride < r.values.size(); ++i) {
+    values.push_back(r.values[i * stride]);
+  }
+  const double dirac = response(r.sampleRate / 2).real();
+  if (shape == TimeShape::Impulse && std::abs(dirac) > 1e-3 && !values.empty()) {
+    values.front().reset();
+    char text[64];
+    std::snprintf(text, sizeof text, "  + IMPULSE %.3g AT 0", dirac);
+    note = text;
+  }
+  return values;
+}
 
 bool fromModel(const std::string& show) {
   return show == "spl" || show == "impedance" || show == "port-velocity";
@@ -532,6 +572,8 @@ std::string quantityOf(const PlotOptions& o) {
   if (o.show == "spl") return "SPL (dB)";
   if (o.show == "impedance") return "IMPEDANCE (ohm)";
   if (o.show == "port-velocity") return "PORT AIR SPEED (m/s)";
+  if (o.show == "step") return "STEP RESPONSE";
+  if (o.show == "impulse") return "IMPULSE RESPONSE (1/s)";
   if (o.show == "excursion") {
     return "P-P EXCURSION AT " +
            hertzText(readNumber("--power", o.power, {0.01f, 999.0f, Unit::Watts})) + " W (" +
@@ -543,7 +585,7 @@ std::string quantityOf(const PlotOptions& o) {
 ValueAxis axisOf(const std::string& show) {
   if (show == "phase") return ValueAxis::Degrees;
   if (show == "group-delay" || show == "excursion" || show == "impedance" ||
-      show == "port-velocity") {
+      show == "port-velocity" || inTime(show)) {
     return ValueAxis::LinearFromZero;
   }
   return ValueAxis::Level;
@@ -614,7 +656,23 @@ int plotComparison(Context& context, const PlotOptions& o, const std::vector<Plo
     throw UsageError("--display: designs are compared on a colour screen (VGA or EGA)");
   }
   ComparisonGraph graph;
-  graph.frequencies_hz = logSpacedFrequencies(range.from_hz, range.to_hz, kComparisonPoints);
+  const bool time = inTime(o.show);
+  const TimeShape shape = o.show == "step" ? TimeShape::Step : TimeShape::Impulse;
+  double duration_ms = 50;
+  if (time) {
+    if (o.range.given()) throw UsageError("--from, --to: not with --show " + o.show);
+    if (!o.duration.empty()) {
+      duration_ms = readNumber("--duration", o.duration, kDurationMs);
+    }
+    // The samples the response command gives over the duration, every stride-th of them.
+    const auto samples = static_cast<size_t>(std::floor(duration_ms / 1000 * kTimeSampleRate) + 1);
+    const size_t stride = timeStride(samples);
+    for (size_t i = 0; i * stride < samples; ++i) {
+      graph.times_ms.push_back(static_cast<double>(i * stride) * 1000 / kTimeSampleRate);
+    }
+  } else {
+    graph.frequencies_hz = logSpacedFrequencies(range.from_hz, range.to_hz, kComparisonPoints);
+  }
   graph.quantity = quantityOf(o);
   graph.axis = axisOf(o.show);
   graph.mark_legend = "the excursion limits the SPL (elsewhere the rated power)";
@@ -626,9 +684,15 @@ int plotComparison(Context& context, const PlotOptions& o, const std::vector<Plo
     try {
       const Design design = computeDesign(designs[i].design, context.machine.platform().files, own);
       Figure limit;
-      curve.values =
-          designCurve(design, designs[i], o, graph.frequencies_hz, own, curve.marked, limit);
-      curve.label = designLabel(design, o.metric, o.print());
+      std::string note;
+      if (time) {
+        curve.values =
+            timeCurve(design, designs[i], duration_ms, shape, graph.times_ms.size(), own, note);
+      } else {
+        curve.values =
+            designCurve(design, designs[i], o, graph.frequencies_hz, own, curve.marked, limit);
+      }
+      curve.label = designLabel(design, o.metric, o.print()) + note;
       computed.push_back(design);
       // One line for each limit the designs have, the designs named when they differ.
       if (limit && !curve.values.empty()) {
@@ -715,6 +779,9 @@ int plotAsAsked(Context& context, const PlotOptions& o) {
   if (!designs.empty() && given(o.coil_option)) {
     throw UsageError("--coil: only for the fit of --measured alone (no design)");
   }
+  if (!inTime(o.show) && given(o.duration_option)) {
+    throw UsageError("--duration: only with --show step or impulse");
+  }
   // The measured curve (and its fit) take legend rows of their own.
   const size_t own_curves = measured ? (designs.empty() ? 2 : 1) : 0;
   if (designs.size() + own_curves > kMaxComparedDesigns) {
@@ -787,9 +854,13 @@ void addPlotCommand(CLI::App& app, Context& context, Run& run) {
                 "what is compared: level (default, in dB), phase (degrees), group-delay (ms), "
                 "excursion (peak to peak at --power), max-spl (dB); from the physical model "
                 "(with --re and --qes): spl (dB at --voltage or --power), impedance (ohms), "
-                "port-velocity (peak m/s at the drive)")
+                "port-velocity (peak m/s at the drive); in time over --duration: step, "
+                "impulse (1/s)")
       ->check(CLI::IsMember({"level", "phase", "group-delay", "excursion", "max-spl", "spl",
-                             "impedance", "port-velocity"}));
+                             "impedance", "port-velocity", "step", "impulse"}));
+  o->duration_option =
+      addNumber(*c, "--duration", o->duration,
+                "with --show step or impulse: milliseconds from the start (default 50)");
   addRangeOptions(*c, o->range, false);
   addDriverOptions(*c, o->driver);
   addArrangementOptions(*c, o->arrangement);

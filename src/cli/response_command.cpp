@@ -9,7 +9,6 @@
 #include "cli/model_input.h"
 #include "cli/time_response.h"
 #include "cli/values.h"
-#include "response/transfer_functions.h"
 
 // response: the table that the graph plots, or the response over any range
 // with its phase and group delay.
@@ -173,19 +172,6 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
   }
   return finish(context, "response", out, o.output, steps);
 }
-
-// The relative response, the chain applied, as a complex ratio: the box's
-// high-pass (j x)^order over its denominator.
-std::complex<double> relativeResponse(const ResponseModel& model, const model::FilterChain& chain,
-                                      double frequency_hz) {
-  const TransferPoint t = transferAt(model, frequency_hz);
-  std::complex<double> h = t.numerator / std::complex<double>(t.real, t.imaginary);
-  for (int i = 0; i < t.order; ++i) h *= std::complex<double>(0, 1);
-  if (!chain.empty()) h *= model::chainAt(chain, frequency_hz).gain;
-  return h;
-}
-
-constexpr NumberRule kDurationMs{0.1F, 10000, Unit::None, false};
 
 // The step or impulse response of the design and its chain over --duration.
 int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& given) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <memory>
 
+#include "response/transfer_functions.h"
+
 namespace sv::cli {
 
 namespace {
@@ -61,6 +63,15 @@ TimeResponse timeResponse(const std::function<std::complex<double>(double)>& res
     }
   }
   return result;
+}
+
+std::complex<double> relativeResponse(const ResponseModel& model, const model::FilterChain& chain,
+                                      double frequency_hz) {
+  const TransferPoint t = transferAt(model, frequency_hz);
+  std::complex<double> h = t.numerator / std::complex<double>(t.real, t.imaginary);
+  for (int i = 0; i < t.order; ++i) h *= std::complex<double>(0, 1);
+  if (!chain.empty()) h *= model::chainAt(chain, frequency_hz).gain;
+  return h;
 }
 
 }  // namespace sv::cli

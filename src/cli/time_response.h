@@ -4,6 +4,10 @@
 #include <functional>
 #include <vector>
 
+#include "cli/values.h"
+#include "model/filters.h"
+#include "response/response_analysis.h"
+
 // The response in time of a linear system known by its frequency response:
 // the response sampled on a uniform grid from 0 to half the sample rate, and
 // its inverse real FFT (FFTW) as the impulse response; the step response is
@@ -14,6 +18,8 @@ namespace sv::cli {
 enum class TimeShape { Impulse, Step };
 
 inline constexpr double kTimeSampleRate = 48000;  // hertz
+// --duration: milliseconds from the start.
+inline constexpr NumberRule kDurationMs{0.1F, 10000, Unit::None, false};
 
 struct TimeResponse {
   double sampleRate = kTimeSampleRate;  // hertz
@@ -27,5 +33,10 @@ struct TimeResponse {
 // round onto the samples returned.
 TimeResponse timeResponse(const std::function<std::complex<double>(double)>& response,
                           double duration_s, TimeShape shape, double sample_rate = kTimeSampleRate);
+
+// The relative response of a design's transfer function, the chain applied,
+// as a complex ratio: the box's high-pass (j x)^order over its denominator.
+std::complex<double> relativeResponse(const ResponseModel& model, const model::FilterChain& chain,
+                                      double frequency_hz);
 
 }  // namespace sv::cli

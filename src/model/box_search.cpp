@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "model/design_checks.h"
+
 namespace sv::model {
 
 namespace {
@@ -158,14 +160,22 @@ BoxVerdict evaluateOnGrid(const DriverParameters& driver, const Box& box, const 
                               }));
   }
   v.power = powerIn * gainSquared;
-  bool ok = true;
-  if (driver.xmax > 0 && driver.sd > 0) ok &= v.excursion <= driver.xmax;
-  if (driver.pe > 0) ok &= v.power <= driver.pe;
-  if (box.port && limits.portSpeed > 0) ok &= v.portSpeed <= limits.portSpeed;
-  if (limits.f3Below > 0) ok &= v.f3 && *v.f3 <= limits.f3Below;
-  if (limits.rippleDb > 0) ok &= v.rippleDb <= limits.rippleDb;
-  if (limits.minImpedance > 0) ok &= v.minImpedance >= limits.minImpedance;
-  v.passes = ok && v.f3.has_value();
+  // Judged as check judges a design, on the figures read here.
+  DesignFigures figures;
+  figures.excursion.value = v.excursion;
+  figures.power.value = v.power;
+  if (box.port) figures.portSpeed = Worst{v.portSpeed, 0};
+  figures.impedance.value = v.minImpedance;
+  figures.ripple.value = v.rippleDb;
+  figures.f3 = v.f3;
+  CheckLimits checked;
+  if (driver.xmax > 0 && driver.sd > 0) checked.xmax = driver.xmax;
+  checked.pe = driver.pe;
+  checked.portSpeed = limits.portSpeed;
+  checked.f3Below = limits.f3Below;
+  checked.rippleDb = limits.rippleDb;
+  checked.minImpedance = limits.minImpedance;
+  v.passes = !anyFails(checkDesign(figures, checked)) && v.f3.has_value();
   return v;
 }
 

@@ -6,6 +6,7 @@
 
 #include "model/air.h"
 #include "model/driver.h"
+#include "model/lanes.h"
 
 namespace sv::model {
 
@@ -127,43 +128,66 @@ double amplitude(double gain_db) {
   return std::pow(10.0, gain_db / 40);
 }
 
-// The argument of p0 + p1 u + p2 u^2 at u = j x.
-Complex quadratic(const std::array<double, 3>& p, double x) {
-  return {p[0] - p[2] * x * x, p[1] * x};
-}
-
 Complex times(Complex a, Complex b) {
   return {a.real() * b.real() - a.imag() * b.imag(), a.real() * b.imag() + a.imag() * b.real()};
 }
 
+// p0 + p1 u + p2 u^2 at u = j x.
+template <class T>
+[[gnu::always_inline]] inline Cx<T> quadratic(const std::array<double, 3>& p, const T& x) {
+  return {T(p[0]) - T(p[2]) * (x * x), T(p[1]) * x};
+}
+
+template <class T>
+[[gnu::always_inline]] inline Cx<T> conjugate(const Cx<T>& z) {
+  return {z.re, T(0) - z.im};
+}
+
 // A product of factors from the upper half plane, each with its argument in
 // [0, pi], and how many half turns its argument has made: the argument lies in
-// [h pi, (h + 1) pi] (rounding aside), so the sign of the product's imaginary
-// part tells whether the last factor took it past the next multiple of pi.
+// [h pi, (h + 1) pi] (rounding aside), so the imaginary part is negative just
+// where h is odd, and each change of its sign from one factor to the next is a
+// half turn more. The count and the sign are kept as figures (0 or 1), so
+// that lanes take each their own turn with no branch, and no factor waits for
+// the count of the one before.
+template <class T>
 struct HalfTurns {
-  Complex z{1, 0};
-  int halfTurns = 0;
+  Cx<T> z{T(1), T(0)};
+  T halfTurns = T(0);
+  T upper = T(1);  // the imaginary part is not negative: h is even
+  // The sum over the factors of each one's slope (its delay's weight times
+  // its derivative in u) times the others: the group's delay is Re(slope / z),
+  // one division for the group, as no factor needs one of its own.
+  Cx<T> slope{T(0), T(0)};
 
-  void multiply(Complex w) {
-    z = times(z, w);
-    const bool upper = z.imag() >= 0;
-    const bool even = (halfTurns & 1) == 0;
-    halfTurns += upper != even ? 1 : 0;
+  [[gnu::always_inline]] void multiply(const Cx<T>& w, const Cx<T>& w_slope) {
+    slope = slope * w + z * w_slope;
+    multiply(w);
+  }
+  [[gnu::always_inline]] void multiply(const Cx<T>& w) {
+    z = z * w;
+    const T now = nonNegative(z.im);
+    halfTurns = halfTurns + (now - upper) * (now - upper);
+    upper = now;
   }
   // How many quarter turns its argument has made: the half turns, and which
   // half of the last one the sign of the real part puts it in.
-  int quarterTurns() const {
-    const bool odd = (halfTurns & 1) != 0;
-    return 2 * halfTurns + ((z.real() < 0) != odd ? 1 : 0);
+  [[gnu::always_inline]] T quarterTurns() const {
+    const T left = T(1) - nonNegative(z.re);
+    const T odd = T(1) - upper;
+    return T(2) * halfTurns + (left - odd) * (left - odd);
   }
 };
 
 // The product of two: its argument lies within a half turn above the sum of
 // their half turns, which the sign of its imaginary part tells apart.
-HalfTurns combined(const HalfTurns& a, const HalfTurns& b) {
-  HalfTurns c;
+template <class T>
+[[gnu::always_inline]] inline HalfTurns<T> combined(const HalfTurns<T>& a, const HalfTurns<T>& b) {
+  HalfTurns<T> c;
   c.z = a.z;
   c.halfTurns = a.halfTurns + b.halfTurns;
+  // Even when both counts are even or both odd.
+  c.upper = T(1) - (a.upper - b.upper) * (a.upper - b.upper);
   c.multiply(b.z);
   return c;
 }
@@ -171,35 +195,27 @@ HalfTurns combined(const HalfTurns& a, const HalfTurns& b) {
 // The argument of a's product less b's: each is known to a quarter turn, so
 // the difference lies within a quarter turn of the difference of their
 // quarters' middles, and one arctangent of a conj(b) fixes it.
-double argumentDifference(const HalfTurns& a, const HalfTurns& b) {
-  const Complex z = times(a.z, std::conj(b.z));
-  const double principal = std::atan2(z.imag(), z.real());
-  const double middle = (a.quarterTurns() - b.quarterTurns()) * (kPi / 2);
-  const double turns = (middle - principal) / (2 * kPi);
-  // Rounded to the nearest whole turn; a cast, not a call.
-  return principal +
-         2 * kPi * static_cast<double>(static_cast<long>(turns + (turns < 0 ? -0.5 : 0.5)));
+template <class T>
+[[gnu::always_inline]] inline T argumentDifference(const HalfTurns<T>& a, const HalfTurns<T>& b) {
+  const Cx<T> z = a.z * conjugate(b.z);
+  const T principal = argument(z.im, z.re);
+  const T middle = (a.quarterTurns() - b.quarterTurns()) * T(kPi / 2);
+  return principal + T(2 * kPi) * rounded((middle - principal) * T(1 / (2 * kPi)));
 }
-
-// The delay as one fraction, kept in range, so that no factor costs a division.
-struct Fraction {
-  double top = 0;
-  double bottom = 1;
-  void add(double t, double b) {
-    top = top * b + t * bottom;
-    bottom *= b;
-    if (bottom > 1e150) {
-      top *= 1e-150;
-      bottom *= 1e-150;
-    }
-  }
-};
 
 // One quadratic of the chain at the scale of its section.
 struct Factor {
   double inverseF0 = 1;
   std::array<double, 3> p{};
   double delayWeight = 0;  // -1 / (2 pi f0) for a numerator, + for a denominator
+};
+
+// The chain at as many frequencies as T holds.
+template <class T>
+struct ChainLanes {
+  Cx<T> gain;
+  T phaseRad;
+  T groupDelay;
 };
 
 // The chain's quadratics, sorted once for every frequency. A monomial has a
@@ -224,7 +240,10 @@ class PreparedChain {
           if (p[1] != 0) arg = p[1] > 0 ? kPi / 2 : -kPi / 2;
           if (p[2] != 0) arg = p[2] > 0 ? kPi : 0;
           constantPhase_ += numerator ? arg : -arg;
-          (numerator ? monomialNumerators_ : monomialDenominators_).push_back(f);
+          // p_i u^i at u = j f / f0: p_i / f0^i, times f^i, times j^i.
+          const int i = p[0] != 0 ? 0 : p[1] != 0 ? 1 : 2;
+          (numerator ? topMonomial_ : bottomMonomial_)
+              .add(p[static_cast<size_t>(i)], f.inverseF0, i);
           continue;
         }
         f.delayWeight = (numerator ? -1 : 1) / (2 * kPi * s.f0);
@@ -238,48 +257,96 @@ class PreparedChain {
     }
   }
 
-  ChainPoint at(double frequency_hz) const {
-    Fraction delay;
-    const HalfTurns un = product<false>(upperNumerators_, frequency_hz, delay);
-    const HalfTurns ln = product<true>(lowerNumerators_, frequency_hz, delay);
-    const HalfTurns ud = product<false>(upperDenominators_, frequency_hz, delay);
-    const HalfTurns ld = product<true>(lowerDenominators_, frequency_hz, delay);
-    Complex top = un.z;
-    Complex bottom = ud.z;
-    for (const Factor& f : monomialNumerators_) {
-      top = times(top, quadratic(f.p, frequency_hz * f.inverseF0));
-    }
-    for (const Factor& f : monomialDenominators_) {
-      bottom = times(bottom, quadratic(f.p, frequency_hz * f.inverseF0));
-    }
+  template <class T>
+  [[gnu::always_inline]] ChainLanes<T> at(const T& frequency_hz) const {
+    const HalfTurns<T> un = product<false>(upperNumerators_, frequency_hz);
+    const HalfTurns<T> ln = product<true>(lowerNumerators_, frequency_hz);
+    const HalfTurns<T> ud = product<false>(upperDenominators_, frequency_hz);
+    const HalfTurns<T> ld = product<true>(lowerDenominators_, frequency_hz);
+    Cx<T> top = un.z;
+    Cx<T> bottom = ud.z;
+    top = topMonomial_.times(top, frequency_hz);
+    bottom = bottomMonomial_.times(bottom, frequency_hz);
     // The lower groups were kept conjugated.
-    if (!lowerNumerators_.empty()) top = times(top, std::conj(ln.z));
-    if (!lowerDenominators_.empty()) bottom = times(bottom, std::conj(ld.z));
-    ChainPoint c;
-    c.gain = times(top, std::conj(bottom)) * (1 / std::norm(bottom));
-    c.phaseRad = constantPhase_ + argumentDifference(combined(un, ld), combined(ud, ln));
-    c.groupDelay = delay.top / delay.bottom;
+    if (!lowerNumerators_.empty()) top = top * conjugate(ln.z);
+    if (!lowerDenominators_.empty()) bottom = bottom * conjugate(ld.z);
+    ChainLanes<T> c;
+    c.gain = (T(1) / norm(bottom)) * (top * conjugate(bottom));
+    c.phaseRad = T(constantPhase_) + argumentDifference(combined(un, ld), combined(ud, ln));
+    c.groupDelay = T(0);
+    for (const HalfTurns<T>* g : {&un, &ln, &ud, &ld}) {
+      const Cx<T> r = g->slope * conjugate(g->z);
+      c.groupDelay = c.groupDelay + r.re / norm(g->z);
+    }
     return c;
   }
 
+  ChainPoint at(double frequency_hz) const {
+    const ChainLanes<double> c = at<double>(frequency_hz);
+    return {lane(c.gain, 0), c.phaseRad, c.groupDelay};
+  }
+
  private:
-  template <bool Conjugated>
-  static HalfTurns product(const std::vector<Factor>& factors, double frequency_hz,
-                           Fraction& delay) {
-    HalfTurns h;
+  // The monomials of the numerators, or of the denominators, as one: each
+  // p_i u^i at u = j f / f0 is p_i (f / f0)^i (a real, each at its own scale,
+  // as the quadratics are) times j^i, and the j's are one turn for them all.
+  struct Monomial {
+    struct Term {
+      double p = 1;
+      double inverseF0 = 1;
+      int power = 0;
+    };
+    std::vector<Term> factors;
+    int power = 0;
+    void add(double p, double inverseF0, int i) {
+      factors.push_back({p, inverseF0, i});
+      power += i;
+    }
+    template <class T>
+    [[gnu::always_inline]] Cx<T> times(const Cx<T>& z, const T& frequency_hz) const {
+      if (factors.empty()) return z;
+      T m(1);
+      for (const Term& f : factors) {
+        const T x = frequency_hz * T(f.inverseF0);
+        m = m * T(f.p);
+        if (f.power > 0) m = m * x;
+        if (f.power > 1) m = m * x;
+      }
+      switch (power % 4) {
+        case 1:
+          return {T(0) - m * z.im, m * z.re};
+        case 2:
+          return {T(0) - m * z.re, T(0) - m * z.im};
+        case 3:
+          return {m * z.im, T(0) - m * z.re};
+        default:
+          return {m * z.re, m * z.im};
+      }
+    }
+  };
+
+  template <bool Conjugated, class T>
+  [[gnu::always_inline]] static HalfTurns<T> product(const std::vector<Factor>& factors,
+                                                     const T& frequency_hz) {
+    HalfTurns<T> h;
     for (const Factor& f : factors) {
-      const double x = frequency_hz * f.inverseF0;
-      const Complex v = quadratic(f.p, x);
-      h.multiply(Conjugated ? std::conj(v) : v);
-      // Re(P'/P) = Re(P' conj P) / |P|^2, with P'(u) = p1 + 2 p2 u.
-      delay.add(f.delayWeight * (f.p[1] * v.real() + 2 * f.p[2] * x * v.imag()), std::norm(v));
+      const T x = frequency_hz * T(f.inverseF0);
+      const Cx<T> v = quadratic(f.p, x);
+      // The delay's share is the weight times Re(P'/P), P'(u) = p1 + 2 p2 u; a
+      // conjugated factor's slope is conjugated with it, which leaves Re(P'/P).
+      const Cx<T> slope{T(f.delayWeight * f.p[1]), T(2 * f.delayWeight * f.p[2]) * x};
+      if constexpr (Conjugated) {
+        h.multiply(conjugate(v), conjugate(slope));
+      } else {
+        h.multiply(v, slope);
+      }
     }
     return h;
   }
 
   std::vector<Factor> upperNumerators_, lowerNumerators_;
   std::vector<Factor> upperDenominators_, lowerDenominators_;
-  std::vector<Factor> monomialNumerators_, monomialDenominators_;
+  Monomial topMonomial_, bottomMonomial_;
   double constantPhase_ = 0;
 };
 
@@ -394,7 +461,7 @@ ChainPoint chainAt(const FilterChain& chain, double frequency_hz) {
 
 namespace {
 
-void applyPoint(const ChainPoint& c, SystemPoint& point) {
+[[gnu::always_inline]] inline void applyPoint(const ChainPoint& c, SystemPoint& point) {
   point.current = times(point.current, c.gain);
   point.coneVelocity = times(point.coneVelocity, c.gain);
   point.boxPressure = times(point.boxPressure, c.gain);
@@ -412,10 +479,32 @@ void applyChain(const FilterChain& chain, SystemPoint& point) {
   if (!chain.empty()) applyPoint(chainAt(chain, point.frequency), point);
 }
 
+namespace {
+
+// Four points at a time, the rest padded with the last frequency. On x86-64 a
+// second copy for processors with AVX2, chosen when the program loads, holds
+// the four lanes in one register each (the same operations, the same results).
+SONAVENT_LANE_CLONES void applyInLanes(const PreparedChain& prepared, SystemPoint* points,
+                                       size_t n) {
+  using L = Lanes4;
+  constexpr size_t kLanes = L::kCount;
+  for (size_t i = 0; i < n; i += kLanes) {
+    std::array<double, kLanes> f{};
+    for (size_t k = 0; k < kLanes; ++k) f[k] = points[std::min(i + k, n - 1)].frequency;
+    const ChainLanes<L> c = prepared.at(loadLanes<L>(f.data()));
+    for (size_t k = 0; k < kLanes && i + k < n; ++k) {
+      const int lane_k = static_cast<int>(k);
+      applyPoint({lane(c.gain, lane_k), laneOf(c.phaseRad, lane_k), laneOf(c.groupDelay, lane_k)},
+                 points[i + k]);
+    }
+  }
+}
+
+}  // namespace
+
 void applyChain(const FilterChain& chain, std::vector<SystemPoint>& points) {
-  if (chain.empty()) return;
-  const PreparedChain prepared(chain);
-  for (SystemPoint& p : points) applyPoint(prepared.at(p.frequency), p);
+  if (chain.empty() || points.empty()) return;
+  applyInLanes(PreparedChain(chain), points.data(), points.size());
 }
 
 MaxOutput maxOutput(const Loudspeaker& speaker, const FilterChain& chain,

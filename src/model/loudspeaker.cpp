@@ -7,106 +7,13 @@
 #include <type_traits>
 
 #include "model/air.h"
-
-// Only where optimised: a clone may call only inlined helpers, since a vector
-// argument or result passes differently with and without AVX.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
-#define SONAVENT_LANE_CLONES [[gnu::target_clones("avx2", "default")]]
-#else
-#define SONAVENT_LANE_CLONES
-#endif
+#include "model/lanes.h"
 
 namespace sv::model {
 
 namespace {
 
 using Complex = std::complex<double>;
-
-// Four values worked on together, in the compilers' vector type: the same
-// arithmetic on each lane, one instruction per register, so that the lanes'
-// chains of divisions overlap. A single point works on plain doubles.
-typedef double Vector4 __attribute__((vector_size(4 * sizeof(double))));
-struct Lanes4 {
-  static constexpr int kCount = 4;
-  Vector4 v{};
-  Lanes4() = default;
-  Lanes4(double x) : v{x, x, x, x} {}  // NOLINT(google-explicit-constructor): a broadcast
-  Lanes4(const Vector4& x) : v(x) {}   // NOLINT(google-explicit-constructor)
-  [[gnu::always_inline]] friend Lanes4 operator+(const Lanes4& a, const Lanes4& b) {
-    return a.v + b.v;
-  }
-  [[gnu::always_inline]] friend Lanes4 operator-(const Lanes4& a, const Lanes4& b) {
-    return a.v - b.v;
-  }
-  [[gnu::always_inline]] friend Lanes4 operator*(const Lanes4& a, const Lanes4& b) {
-    return a.v * b.v;
-  }
-  [[gnu::always_inline]] friend Lanes4 operator/(const Lanes4& a, const Lanes4& b) {
-    return a.v / b.v;
-  }
-};
-template <class T>
-constexpr int laneCount() {
-  if constexpr (std::is_same_v<T, double>) {
-    return 1;
-  } else {
-    return T::kCount;
-  }
-}
-[[gnu::always_inline]] inline double laneOf(double x, int) {
-  return x;
-}
-[[gnu::always_inline]] inline double laneOf(const Lanes4& x, int k) {
-  return x.v[k];
-}
-template <class T>
-[[gnu::always_inline]] inline T loadLanes(const double* x) {
-  if constexpr (std::is_same_v<T, double>) {
-    return *x;
-  } else {
-    return Vector4{x[0], x[1], x[2], x[3]};
-  }
-}
-
-// The circuit's complex arithmetic, written out: std::complex's operators
-// guard every product and quotient against infinities and NaNs (a library call
-// for each quotient), which this circuit never meets (its magnitudes are far
-// from both ends of the range), and the guards keep the loop from the registers.
-template <class T>
-struct Cx {
-  T re = 0;
-  T im = 0;
-  [[gnu::always_inline]] friend Cx operator+(const Cx& a, const Cx& b) {
-    return {a.re + b.re, a.im + b.im};
-  }
-  [[gnu::always_inline]] friend Cx operator-(const Cx& a, const Cx& b) {
-    return {a.re - b.re, a.im - b.im};
-  }
-  [[gnu::always_inline]] friend Cx operator*(const Cx& a, const Cx& b) {
-    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
-  }
-  [[gnu::always_inline]] friend Cx operator*(const T& a, const Cx& b) {
-    return {a * b.re, a * b.im};
-  }
-};
-template <class T>
-[[gnu::always_inline]] inline T norm(const Cx<T>& z) {
-  return z.re * z.re + z.im * z.im;
-}
-template <class T>
-[[gnu::always_inline]] inline Cx<T> reciprocal(const Cx<T>& z) {
-  const T scale = T(1) / norm(z);
-  return {z.re * scale, T(0) - z.im * scale};
-}
-// j times a real.
-template <class T>
-[[gnu::always_inline]] inline Cx<T> imaginary(const T& x) {
-  return {T(0), x};
-}
-template <class T>
-[[gnu::always_inline]] inline std::complex<double> lane(const Cx<T>& z, int k) {
-  return {laneOf(z.re, k), laneOf(z.im, k)};
-}
 
 // The unknowns, in the order of the system's rows and columns.
 enum Unknown { kCurrent = 0, kVelocity = 1, kBoxPressure = 2, kPortFlow = 3 };

@@ -65,6 +65,37 @@ double contrastRatio(std::uint32_t rgb1, std::uint32_t rgb2) {
   return std::max(a, b) / std::min(a, b);
 }
 
+double ArgumentAxis::share(double value) const {
+  if (logarithmic) {
+    const double span = std::log(to / from);
+    return span > 0 ? std::log(value / from) / span : 0;
+  }
+  return to > from ? (value - from) / (to - from) : 0;
+}
+
+ArgumentAxis argumentAxis(const ComparisonGraph& graph) {
+  ArgumentAxis a;
+  if (!graph.times_ms.empty()) {
+    a.points = &graph.times_ms;
+    a.logarithmic = false;
+    // Whole steps from 0 to the last point or just past it.
+    const LinearAxis time = linearAxis(0, graph.times_ms.back(), 10);
+    a.from = 0;
+    a.to = time.high;
+    a.ticks = linearTicks(time);
+    a.name = "TIME (ms)";
+    return a;
+  }
+  a.points = &graph.frequencies_hz;
+  if (!graph.frequencies_hz.empty()) {
+    a.from = graph.frequencies_hz.front();
+    a.to = graph.frequencies_hz.back();
+  }
+  a.ticks = frequencyTicks(a.from, a.to);
+  a.name = graph.across;
+  return a;
+}
+
 LinearAxis comparisonAxis(const ComparisonGraph& graph, int steps) {
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
@@ -163,19 +194,15 @@ void drawComparisonGraph(Program& program, const ComparisonGraph& graph) {
   at.top = cellMiddle(at.top_row, at.cell_h);
   at.bottom = cellMiddle(at.bottom_row, at.cell_h);
 
-  const double from_hz = graph.frequencies_hz.empty() ? 1 : graph.frequencies_hz.front();
-  const double to_hz = graph.frequencies_hz.empty() ? 1 : graph.frequencies_hz.back();
-  const double log_span = std::log(to_hz / from_hz);
-  auto xOf = [&](double hz) {
-    return log_span > 0 ? at.left + std::log(hz / from_hz) / log_span * (at.right - at.left)
-                        : at.left;
-  };
+  const ArgumentAxis argument = argumentAxis(graph);
+  const std::vector<double>& points = *argument.points;
+  auto xOf = [&](double v) { return at.left + argument.share(v) * (at.right - at.left); };
   auto yOf = [&](double value) {
     return at.top + (axis.high - value) / (axis.high - axis.low) * (at.bottom - at.top);
   };
 
   step(program, [&] { screen.rectangle(at.left, at.top, at.right, at.bottom); });
-  const std::vector<AxisTick> frequencies = frequencyTicks(from_hz, to_hz);
+  const std::vector<AxisTick>& frequencies = argument.ticks;
   for (const AxisTick& tick : frequencies) {
     const double x = std::nearbyint(xOf(tick.value));
     if (x <= at.left || x >= at.right) continue;  // the frame's edge is there
@@ -203,7 +230,7 @@ void drawComparisonGraph(Program& program, const ComparisonGraph& graph) {
     printClipped(program, frequency_row, col, tick.label);
     last_end = col + static_cast<int>(tick.label.size()) - 1;
   }
-  const std::string& name = graph.across;
+  const std::string& name = argument.name;
   printClipped(program, frequency_row + 1,
                centredColumn((at.left + at.right) / 2, name.size(), at.cell_w), name);
 
@@ -224,16 +251,16 @@ void drawComparisonGraph(Program& program, const ComparisonGraph& graph) {
     const int colour = c < colours.size() ? colours[c] : settings.plotColor;
     step(program, [&] { setColors(program, colour, settings.graphBackground); });
     // A line joins two computed points only: a failed figure leaves a gap.
-    const size_t n = std::min(curve.values.size(), graph.frequencies_hz.size());
+    const size_t n = std::min(curve.values.size(), points.size());
     auto isMarked = [&](size_t i) { return i < curve.marked.size() && curve.marked[i]; };
     for (size_t i = 0; i < n; ++i) {
       if (!curve.values[i]) continue;
-      const double x = xOf(graph.frequencies_hz[i]);
+      const double x = xOf(points[i]);
       const double y = yOf(*curve.values[i]);
       const bool next = i + 1 < n && curve.values[i + 1];
       const bool previous = i > 0 && curve.values[i - 1];
       if (next) {
-        const double x2 = xOf(graph.frequencies_hz[i + 1]);
+        const double x2 = xOf(points[i + 1]);
         const double y2 = yOf(*curve.values[i + 1]);
         step(program, [&] { screen.line(x, y, x2, y2); });
       } else if (!previous) {
@@ -244,8 +271,8 @@ void drawComparisonGraph(Program& program, const ComparisonGraph& graph) {
     // that the curve stays one line.
     for (size_t i = 0; i + 1 < n; ++i) {
       if (!curve.values[i] || !curve.values[i + 1] || !isMarked(i) || !isMarked(i + 1)) continue;
-      const double x = xOf(graph.frequencies_hz[i]), y = yOf(*curve.values[i]);
-      const double x2 = xOf(graph.frequencies_hz[i + 1]), y2 = yOf(*curve.values[i + 1]);
+      const double x = xOf(points[i]), y = yOf(*curve.values[i]);
+      const double x2 = xOf(points[i + 1]), y2 = yOf(*curve.values[i + 1]);
       if (std::max(y, y2) + 2 < at.bottom) {
         step(program, [&] { screen.line(x, y + 2, x2, y2 + 2); });
       }

@@ -45,7 +45,10 @@ struct LimitLine {
 
 struct ComparisonGraph {
   std::vector<double> frequencies_hz;  // ascending, from the left edge to the right
-  std::string quantity;                // the vertical axis and its unit: "LEVEL (dB)"
+  // A response in time instead: each point's time, ascending from 0, on a
+  // linear axis (frequencies_hz is then not read).
+  std::vector<double> times_ms = {};
+  std::string quantity;  // the vertical axis and its unit: "LEVEL (dB)"
   // The horizontal axis's name: a graph of another quantity on a logarithmic
   // axis (volumes) names it here.
   std::string across = "FREQUENCY (Hz)";
@@ -55,6 +58,18 @@ struct ComparisonGraph {
   std::string title;        // above the graph where the style has room for one
   std::string mark_legend;  // what a marked part of a curve means
 };
+
+// The horizontal axis of a graph: logarithmic in frequency, or linear in time.
+struct ArgumentAxis {
+  const std::vector<double>* points = nullptr;  // the curves' points along it
+  double from = 1, to = 1;                      // at the left and the right edge
+  bool logarithmic = true;
+  std::vector<AxisTick> ticks;
+  std::string name;  // "FREQUENCY (Hz)"
+  // Where a value stands, from 0 at the left edge to 1 at the right.
+  double share(double value) const;
+};
+ArgumentAxis argumentAxis(const ComparisonGraph& graph);
 
 // Each design takes a colour and a legend row of its own.
 inline constexpr std::size_t kMaxComparedDesigns = 6;

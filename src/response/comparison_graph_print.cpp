@@ -103,18 +103,15 @@ std::string printComparisonGraph(const ComparisonGraph& graph, const PrintStyle&
   const double left = margin + axis_size * 1.4 + label_w + 5 * pt;
   const double right = w - margin - 6 * pt;
 
-  const double from_hz = graph.frequencies_hz.empty() ? 1 : graph.frequencies_hz.front();
-  const double to_hz = graph.frequencies_hz.empty() ? 1 : graph.frequencies_hz.back();
-  const double log_span = std::log(to_hz / from_hz);
-  auto xOf = [&](double hz) {
-    return log_span > 0 ? left + std::log(hz / from_hz) / log_span * (right - left) : left;
-  };
+  const ArgumentAxis argument = argumentAxis(graph);
+  const std::vector<double>& points = *argument.points;
+  auto xOf = [&](double v) { return left + argument.share(v) * (right - left); };
   auto yOf = [&](double v) {
     return plot_top + (axis.high - v) / (axis.high - axis.low) * (bottom - plot_top);
   };
 
   // The grid: minor lines first, the major ones over them.
-  const std::vector<AxisTick> frequencies = frequencyTicks(from_hz, to_hz);
+  const std::vector<AxisTick>& frequencies = argument.ticks;
   const double grid_w = 0.5 * pt;
   for (const AxisTick& t : frequencies) {
     const double x = xOf(t.value);
@@ -147,7 +144,7 @@ std::string printComparisonGraph(const ComparisonGraph& graph, const PrintStyle&
     last_end = x + half;
   }
   const double axis_title_y = bottom + 3 * pt + tick_h + axis_size * 1.1;
-  picture.text((left + right) / 2, axis_title_y, graph.across, axis_size, kBlack,
+  picture.text((left + right) / 2, axis_title_y, argument.name, axis_size, kBlack,
                TextAnchor::Middle);
   picture.text(margin + axis_size, (plot_top + bottom) / 2, graph.quantity, axis_size, kBlack,
                TextAnchor::Middle, false, false);
@@ -169,7 +166,7 @@ std::string printComparisonGraph(const ComparisonGraph& graph, const PrintStyle&
     const PrintPen& pen = pens[c % pens.size()];
     std::vector<double> dashes;
     for (double d : pen.dashes) dashes.push_back(d * line_width);
-    const size_t n = std::min(curve.values.size(), graph.frequencies_hz.size());
+    const size_t n = std::min(curve.values.size(), points.size());
     // Each run of computed points is one line; a marked run gets a band under it.
     std::vector<PicturePoint> run, band;
     auto flushBand = [&] {
@@ -186,7 +183,7 @@ std::string printComparisonGraph(const ComparisonGraph& graph, const PrintStyle&
         flushRun();
         continue;
       }
-      const PicturePoint p{xOf(graph.frequencies_hz[i]), yOf(*curve.values[i])};
+      const PicturePoint p{xOf(points[i]), yOf(*curve.values[i])};
       run.push_back(p);
       if (i < curve.marked.size() && curve.marked[i]) {
         band.push_back(p);

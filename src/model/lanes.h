@@ -1,0 +1,180 @@
+#pragma once
+
+#include <complex>
+#include <type_traits>
+
+// Arithmetic on several frequencies at once: the model's solver and the filter
+// chain work on four points together in the compilers' vector type, one
+// instruction for the four, and on one point in plain doubles by the same code.
+
+// Only where optimised: a clone may call only inlined helpers, since a vector
+// argument or result passes differently with and without AVX.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
+#define SONAVENT_LANE_CLONES [[gnu::target_clones("avx2", "default")]]
+#else
+#define SONAVENT_LANE_CLONES
+#endif
+
+namespace sv::model {
+
+// Several values worked on together, in the compilers' vector type: the same
+// arithmetic on each lane, one instruction per register, so that the lanes'
+// chains of divisions overlap. A single point works on plain doubles.
+template <int N>
+struct Lanes {
+  static constexpr int kCount = N;
+  typedef double Vector __attribute__((vector_size(N * sizeof(double))));
+  Vector v{};
+  Lanes() = default;
+  Lanes(double x) : v(Vector{} + x) {}  // NOLINT(google-explicit-constructor): a broadcast
+  Lanes(const Vector& x) : v(x) {}      // NOLINT(google-explicit-constructor)
+  [[gnu::always_inline]] friend Lanes operator+(const Lanes& a, const Lanes& b) {
+    return a.v + b.v;
+  }
+  [[gnu::always_inline]] friend Lanes operator-(const Lanes& a, const Lanes& b) {
+    return a.v - b.v;
+  }
+  [[gnu::always_inline]] friend Lanes operator*(const Lanes& a, const Lanes& b) {
+    return a.v * b.v;
+  }
+  [[gnu::always_inline]] friend Lanes operator/(const Lanes& a, const Lanes& b) {
+    return a.v / b.v;
+  }
+};
+using Lanes4 = Lanes<4>;
+using Vector4 = Lanes4::Vector;
+
+template <class T>
+constexpr int laneCount() {
+  if constexpr (std::is_same_v<T, double>) {
+    return 1;
+  } else {
+    return T::kCount;
+  }
+}
+[[gnu::always_inline]] inline double laneOf(double x, int) {
+  return x;
+}
+template <int N>
+[[gnu::always_inline]] inline double laneOf(const Lanes<N>& x, int k) {
+  return x.v[k];
+}
+template <class T>
+[[gnu::always_inline]] inline T loadLanes(const double* x) {
+  if constexpr (std::is_same_v<T, double>) {
+    return *x;
+  } else {
+    T r;
+    for (int k = 0; k < T::kCount; ++k) r.v[k] = x[k];
+    return r;
+  }
+}
+
+// The circuit's complex arithmetic, written out: std::complex's operators
+// guard every product and quotient against infinities and NaNs (a library call
+// for each quotient), which this circuit never meets (its magnitudes are far
+// from both ends of the range), and the guards keep the loop from the registers.
+template <class T>
+struct Cx {
+  T re = 0;
+  T im = 0;
+  [[gnu::always_inline]] friend Cx operator+(const Cx& a, const Cx& b) {
+    return {a.re + b.re, a.im + b.im};
+  }
+  [[gnu::always_inline]] friend Cx operator-(const Cx& a, const Cx& b) {
+    return {a.re - b.re, a.im - b.im};
+  }
+  [[gnu::always_inline]] friend Cx operator*(const Cx& a, const Cx& b) {
+    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
+  }
+  [[gnu::always_inline]] friend Cx operator*(const T& a, const Cx& b) {
+    return {a * b.re, a * b.im};
+  }
+};
+template <class T>
+[[gnu::always_inline]] inline T norm(const Cx<T>& z) {
+  return z.re * z.re + z.im * z.im;
+}
+template <class T>
+[[gnu::always_inline]] inline Cx<T> reciprocal(const Cx<T>& z) {
+  const T scale = T(1) / norm(z);
+  return {z.re * scale, T(0) - z.im * scale};
+}
+// j times a real.
+template <class T>
+[[gnu::always_inline]] inline Cx<T> imaginary(const T& x) {
+  return {T(0), x};
+}
+template <class T>
+[[gnu::always_inline]] inline std::complex<double> lane(const Cx<T>& z, int k) {
+  return {laneOf(z.re, k), laneOf(z.im, k)};
+}
+
+// 1 in each lane where x >= 0, else 0: a choice made by arithmetic, the same
+// for one value and for lanes (a blend s a + (1 - s) b gives a or b exactly).
+[[gnu::always_inline]] inline double nonNegative(double x) {
+  return x >= 0 ? 1 : 0;
+}
+template <int N>
+[[gnu::always_inline]] inline Lanes<N> nonNegative(const Lanes<N>& x) {
+  using V = typename Lanes<N>::Vector;
+  const V zero{};
+  const V one = zero + 1;
+  return x.v >= zero ? one : zero;
+}
+template <class T>
+[[gnu::always_inline]] inline T blend(const T& s, const T& a, const T& b) {
+  return s * a + (T(1) - s) * b;
+}
+template <class T>
+[[gnu::always_inline]] inline T absolute(const T& x) {
+  return blend(nonNegative(x), x, T(0) - x);
+}
+
+// The nearest whole number to a value well within 2^51 (halves to even):
+// adding and taking away 1.5 * 2^52 leaves no fraction, in any lane.
+template <class T>
+[[gnu::always_inline]] inline T rounded(const T& x) {
+  const T shift(6755399441055744.0);
+  return (x + shift) - shift;
+}
+
+// The argument of x + j y, -pi to pi, as the C library's atan2 gives it to a
+// few units in the last place, in each lane: the smaller magnitude over the
+// larger, taken about 1 where it is above 0.66 (atan t = pi/4 + atan((t - 1) /
+// (t + 1))), and a rational function of degree 4 over 5 in t^2 there (Cephes's).
+template <class T>
+[[gnu::always_inline]] inline T argument(const T& y, const T& x) {
+  constexpr double kHalfPi = 1.57079632679489661923;
+  constexpr double kQuarterPi = 0.78539816339744830962;
+  constexpr double kMoreBits = 6.123233995736765886130e-17;  // pi/2 less its double
+  const T ax = absolute(x);
+  const T ay = absolute(y);
+  const T swapped = T(1) - nonNegative(ax - ay);  // |y| > |x|
+  const T small = blend(swapped, ax, ay);
+  const T large = blend(swapped, ay, ax);
+  // t = small / large above 0.66: (t - 1) / (t + 1), one division either way;
+  // both 0: an argument of 0, not 0 / 0.
+  const T reduced = T(1) - nonNegative(T(0.66) * large - small);
+  const T u = blend(reduced, small - large, small) /
+              (blend(reduced, small + large, large) + nonNegative(T(0) - large));
+  const T z = u * u;
+  const T p = (((T(-8.750608600031904122785e-1) * z + T(-1.615753718733365076637e1)) * z +
+                T(-7.500855792314704667340e1)) *
+                   z +
+               T(-1.228866684490136173410e2)) *
+                  z +
+              T(-6.485021904942025371773e1);
+  const T q = ((((z + T(2.485846490142306297962e1)) * z + T(1.650270098316988542046e2)) * z +
+                T(4.328810604912902668951e2)) *
+                   z +
+               T(4.853903996359136964868e2)) *
+                  z +
+              T(1.945506571482613964425e2);
+  T a = reduced * T(kQuarterPi) + (u + u * (z * p / q) + reduced * T(0.5 * kMoreBits));
+  a = blend(swapped, (T(kHalfPi) - a) + T(kMoreBits), a);
+  a = blend(nonNegative(x), a, (T(2 * kHalfPi) - a) + T(2 * kMoreBits));
+  return blend(nonNegative(y), a, T(0) - a);
+}
+
+}  // namespace sv::model
