@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "support/command_line_run.h"
+#include "support/temp_dir.h"
 
 // The command line of the boxes only the model designs: passive radiators and
-// bandpass boxes in response and impedance.
+// bandpass boxes in response, impedance, power, check and plot.
 
 namespace sv {
 namespace {
@@ -70,6 +73,60 @@ TEST(CommandLineBoxes, BandpassSlopesOnEachSide) {
                      "35", "--rear-ql", "1000000", "--tuned", tuned}));
     EXPECT_NEAR(six.first, 24.08, 0.05) << tuned;
     EXPECT_NEAR(six.second, -12.04, 0.05) << tuned;
+  }
+}
+
+const std::vector<std::string> kRadiator = {"--pr-fs", "40", "--pr-vas", "60L", "--pr-sd", "330"};
+
+TEST(CommandLineBoxes, ThePowerTableHoldsEachLineToItsLeastLimit) {
+  const json j = runJson(
+      with(with({"power", "radiator"}, kDriver),
+           with(kRadiator, {"--cone-diameter", "6.5", "--excursion", ".4", "--max-power", "100",
+                            "--power", "1", "--from", "20", "--to", "200", "--points", "30"})));
+  bool excursionHeld = false;
+  for (const json& line : j["power"]) {
+    const double watts = line["max_power_w"].get<double>();
+    EXPECT_LE(watts, 100 * (1 + 1e-9));
+    // The SPL at 1 W raised to the most the line allows.
+    EXPECT_NEAR(line["max_spl_db"].get<double>(),
+                line["spl_db"].get<double>() + 10 * std::log10(watts), 1e-9);
+    // Where the excursion holds, the excursion at that power is the limit (0.4 in p-p).
+    if (watts < 99.99) {
+      excursionHeld = true;
+      EXPECT_NEAR(line["excursion_pp_in"].get<double>() * std::sqrt(watts), 0.4, 1e-6);
+    }
+  }
+  EXPECT_TRUE(excursionHeld);
+}
+
+TEST(CommandLineBoxes, CheckHoldsTheRadiatorsToTheirXmax) {
+  const std::vector<std::string> args =
+      with(with({"check", "radiator"}, kDriver),
+           with(kRadiator, {"--sd", "214", "--power", "50", "--pr-xmax"}));
+  const test::CliResult fails = run(with(args, {"2"}));
+  EXPECT_EQ(fails.status, 3) << fails.err;
+  EXPECT_NE(fails.out.find("fail  radiator      "), std::string::npos) << fails.out;
+  const test::CliResult passes = run(with(args, {"40"}));
+  EXPECT_EQ(passes.status, 0) << passes.err;
+  EXPECT_NE(passes.out.find("pass  radiator      "), std::string::npos) << passes.out;
+}
+
+struct BoxesPlot : test::InFreshDirectory {};
+
+TEST_F(BoxesPlot, EachBoxIsADesignOfTheComparison) {
+  for (const char* show : {"level", "phase", "group-delay", "impedance"}) {
+    const test::CliResult r = run(with(
+        with({"plot"}, kDriver),
+        {"--design", "bandpass4 --volume 1.5 --tuning 55 --rear-volume 1", "--design",
+         "bandpass6 --volume 1.5 --tuning 70 --rear-volume 1 --rear-tuning 35 --tuned parallel",
+         "--design", "radiator --pr-fs 40 --pr-vas 60L --pr-sd 330", "--show", show, "-o",
+         "graph.svg"}));
+    ASSERT_EQ(r.status, 0) << show << ": " << r.err;
+    std::ifstream in("graph.svg");
+    const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* word : {">passive<", ">radiator<", ">parallel<", ">4th<"}) {
+      EXPECT_NE(svg.find(word), std::string::npos) << show << ": " << word;
+    }
   }
 }
 
