@@ -99,6 +99,52 @@ TEST(CommandLineBoxes, ThePowerTableHoldsEachLineToItsLeastLimit) {
   EXPECT_TRUE(excursionHeld);
 }
 
+// Each figure at a power scales with the square root of the power (the model
+// is linear), so at a line's maximum power none passes its limit and, where
+// the power rating does not hold, one meets it.
+TEST(CommandLineBoxes, ThePowerTableHoldsTheRadiatorsAndTheRearPortToTheirLimits) {
+  struct Limit {
+    const char* key;
+    double most;
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<Limit> limits;
+    const char* holds;  // the key of the limit that must hold somewhere
+  };
+  const std::vector<std::string> entries = {"--cone-diameter", "10", "--excursion", ".5",
+                                            "--max-power", "200", "--power", "50", "--metric"};
+  const Case cases[] = {
+      {with(with(with({"power", "radiator"}, kDriver), kRadiator), {"--pr-xmax", "5"}),
+       {{"excursion_pp_mm", 12.7}, {"radiator_excursion_pp_mm", 10}},
+       "radiator_excursion_pp_mm"},
+      {with(with({"power", "bandpass6"}, kDriver),
+            {"--volume", "1.5", "--tuning", "70", "--rear-volume", "1", "--rear-tuning", "35",
+             "--port-diameter", "4", "--rear-port-diameter", "1.5"}),
+       {{"excursion_pp_mm", 12.7}, {"port_speed_ms", 17}, {"rear_port_speed_ms", 17}},
+       "rear_port_speed_ms"},
+  };
+  for (const Case& c : cases) {
+    const json j = runJson(with(with(c.args, entries), {"--from", "15", "--to", "150"}));
+    bool held = false;
+    for (const json& line : j["power"]) {
+      const double watts = line["max_power_w"].get<double>();
+      const double scale = std::sqrt(watts / 50);
+      bool met = watts > 200 * (1 - 1e-9);
+      for (const Limit& l : c.limits) {
+        const double at = line[l.key].get<double>() * scale;
+        EXPECT_LE(at, l.most * (1 + 1e-9)) << c.args[1] << " " << l.key << " " << line["hz"];
+        if (std::abs(at - l.most) < 1e-6 * l.most) {
+          met = true;
+          held = held || std::string(l.key) == c.holds;
+        }
+      }
+      EXPECT_TRUE(met) << c.args[1] << " " << line["hz"];
+    }
+    EXPECT_TRUE(held) << c.args[1] << ": " << c.holds;
+  }
+}
+
 TEST(CommandLineBoxes, CheckHoldsTheRadiatorsToTheirXmax) {
   const std::vector<std::string> args =
       with(with({"check", "radiator"}, kDriver),

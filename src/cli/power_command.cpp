@@ -69,9 +69,22 @@ int runModelPower(Context& context, const PowerOptions& o, const Design& design,
     columns.push_back({"SPL (dB)", "###.##"});
     out.text.push_back(masked("Excursion and SPL at ###.## watts RMS", power));
   }
+  // A sixth-order bandpass's rear port and a box's radiators, at the power.
+  const bool rearPort = power && m.speaker && m.speaker->box().rear.port.has_value() &&
+                        m.speaker->box().kind != model::BoxKind::Bandpass4;
+  const bool radiator = power && m.speaker && m.speaker->box().radiator.has_value();
   if (port && power) {
     table.columns.emplace_back("port_speed_ms");
     columns.push_back({"PORT (m/s)", "####.##"});
+  }
+  if (rearPort) {
+    table.columns.emplace_back("rear_port_speed_ms");
+    columns.push_back({"REAR PORT (m/s)", "####.##"});
+  }
+  if (radiator) {
+    // Peak to peak, as the cone's beside it.
+    table.columns.emplace_back(mm ? "radiator_excursion_pp_mm" : "radiator_excursion_pp_in");
+    columns.push_back({mm ? "RADIATOR P-P (mm)" : "RADIATOR P-P (in)", mm ? "#####.##" : "###.###"});
   }
   std::vector<std::string> holding;  // the limit that holds at each line
   if (m.speaker) {
@@ -90,6 +103,11 @@ int runModelPower(Context& context, const PowerOptions& o, const Design& design,
         row.insert(row.end(), {shown, shown / 2, model::splDb(p)});
       }
       if (port && power) row.push_back(model::portAirSpeedPeak(*m.speaker, p));
+      if (rearPort) row.push_back(model::rearPortAirSpeedPeak(*m.speaker, p));
+      if (radiator) {
+        const std::optional<double> x = model::radiatorExcursionPeak(*m.speaker, p);
+        row.push_back(x ? Figure(2 * (mm ? *x * 1000 : *x / model::kMetresPerInch)) : Figure{});
+      }
       table.rows.push_back(row);
       holding.emplace_back(model::limitName(max.limit));
     }
