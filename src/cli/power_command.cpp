@@ -84,7 +84,8 @@ int runModelPower(Context& context, const PowerOptions& o, const Design& design,
   if (radiator) {
     // Peak to peak, as the cone's beside it.
     table.columns.emplace_back(mm ? "radiator_excursion_pp_mm" : "radiator_excursion_pp_in");
-    columns.push_back({mm ? "RADIATOR P-P (mm)" : "RADIATOR P-P (in)", mm ? "#####.##" : "###.###"});
+    columns.push_back(
+        {mm ? "RADIATOR P-P (mm)" : "RADIATOR P-P (in)", mm ? "#####.##" : "###.###"});
   }
   std::vector<std::string> holding;  // the limit that holds at each line
   if (m.speaker) {
