@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -112,8 +113,9 @@ TEST(CommandLineBoxes, ThePowerTableHoldsTheRadiatorsAndTheRearPortToTheirLimits
     std::vector<Limit> limits;
     const char* holds;  // the key of the limit that must hold somewhere
   };
-  const std::vector<std::string> entries = {"--cone-diameter", "10", "--excursion", ".5",
-                                            "--max-power", "200", "--power", "50", "--metric"};
+  const std::vector<std::string> entries = {"--cone-diameter", "10",  "--excursion", ".5",
+                                            "--max-power",     "200", "--power",     "50",
+                                            "--metric"};
   const Case cases[] = {
       {with(with(with({"power", "radiator"}, kDriver), kRadiator), {"--pr-xmax", "5"}),
        {{"excursion_pp_mm", 12.7}, {"radiator_excursion_pp_mm", 10}},
@@ -142,6 +144,56 @@ TEST(CommandLineBoxes, ThePowerTableHoldsTheRadiatorsAndTheRearPortToTheirLimits
       EXPECT_TRUE(met) << c.args[1] << " " << line["hz"];
     }
     EXPECT_TRUE(held) << c.args[1] << ": " << c.holds;
+  }
+}
+
+// Without its volumes, the 4th-order box of the published closed-form
+// procedure (B. Steele, "4th Order Bandpass Systems: Box Calculations", 1998):
+// a worked example's figures (D. Kohler, "Subwoofer Box Design", 2006: Vas
+// 101.14 l, Fs 30.5 Hz, Qts 0.445, S 0.7 and Fl 42 Hz give Fh 91.3894 Hz, Fb
+// 61.9545 Hz, Vf 39.2554 l, Vr 32.3528 l and a gain of 4.09043 dB), and on the
+// model, lossless, each row of the ripple chart: the level at Fb the gain above
+// the driver's reference, Fl and Fh 3 dB below it, the passband's ripple the
+// chart's.
+TEST(CommandLineBoxes, TheBandpassFromItsPassbandIsThePublishedOne) {
+  const std::vector<std::string> driver = {"--fs", "30.5", "--qts", ".445", "--vas",   "101.14L",
+                                           "--re", "6",    "--qes", ".5",   "--metric"};
+  const double gain = 4.0904342524327;
+  const json example = runJson(with(with({"response", "bandpass4"}, driver),
+                                    {"--gain", "4.0904342524327", "--points", "2"}));
+  const struct {
+    const char* key;
+    double published;
+  } figures[] = {{"passband_low_hz", 42},       {"passband_high_hz", 91.3894382},
+                 {"tuning_hz", 61.9544704},     {"volume_l", 39.2553671},
+                 {"rear_volume_l", 32.3528344}, {"passband_gain_db", gain}};
+  for (const auto& f : figures) {
+    EXPECT_NEAR(example[f.key].get<double>(), f.published, 1e-5 * f.published) << f.key;
+  }
+
+  const struct {
+    const char* ripple;
+    double rippleDb;
+  } rows[] = {{"0", 0}, {"0.35", 0.35}, {"1.25", 1.25}};
+  for (const auto& row : rows) {
+    const json box = runJson(with(with({"response", "bandpass4"}, driver),
+                                  {"--ripple", row.ripple, "--gain", "4.0904342524327"}));
+    const std::string fl = std::to_string(box["passband_low_hz"].get<double>());
+    const std::string fh = std::to_string(box["passband_high_hz"].get<double>());
+    // From Fl to Fh, Fb (their geometric mean) in the middle, at 1 W into Re.
+    const json j =
+        runJson(with(with({"response", "bandpass4"}, driver),
+                     {"--ripple", row.ripple, "--gain", "4.0904342524327", "--ql", "1000000",
+                      "--power", "1", "--from", fl, "--to", fh, "--points", "801"}));
+    const json& points = j["response"];
+    const double reference = j["sensitivity_db"].get<double>();
+    const double atFb = points[400]["spl_db"].get<double>();
+    EXPECT_NEAR(atFb - reference, gain, 0.01) << row.ripple;
+    EXPECT_NEAR(atFb - points[0]["spl_db"].get<double>(), 3, 0.01) << row.ripple;
+    EXPECT_NEAR(atFb - points[800]["spl_db"].get<double>(), 3, 0.01) << row.ripple;
+    double most = atFb;
+    for (const json& p : points) most = std::max(most, p["spl_db"].get<double>());
+    EXPECT_NEAR(most - atFb, row.rippleDb, 0.01) << row.ripple;
   }
 }
 
@@ -187,6 +239,14 @@ TEST(CommandLineBoxes, WhatTheBoxesNeedIsAskedFor) {
   const Case cases[] = {
       {with(bandpass4, {"--volume", "1", "--tuning", "50"}),
        "sonavent: --rear-volume: no value given (0.01 to 1000000 cubic feet, or litres with L)\n"},
+      {with(bandpass4, {"--volume", "1", "--gain", "3"}),
+       "sonavent: --gain: only without --volume, --tuning and --rear-volume\n"},
+      {with(bandpass4, {"--ripple", "0.5"}), "sonavent: --ripple: 0, 0.35 or 1.25 dB, not 0.5\n"},
+      // Qbp = Qts at 40 log10(2 S Qts): S 0.7 and Qts 0.9 give 4.01482 dB.
+      {with(with({"impedance", "bandpass4"},
+                 {"--fs", "30", "--qts", ".9", "--vas", "3", "--re", "6", "--qes", "1"}),
+            {"--gain", "3"}),
+       "sonavent: --gain: a driver of Qts 0.9 needs more than 4.01482 dB at a ripple of 0 dB\n"},
       {with(with({"impedance", "bandpass6"}, kDriver), {"--tuned", "both"}),
        "sonavent: --tuned: \"both\" is not series or parallel\n"},
       {radiator, "sonavent: --pr-sd: no value given (1 to 100000)\n"},
