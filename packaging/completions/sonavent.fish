@@ -10,6 +10,15 @@ function __sonavent_words
         o && /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) print a[i] }'
 end
 
+# What is offered after WORDS: their commands and options, and the options of
+# each command above a design word, which may follow it too (search ported --max-volume).
+function __sonavent_offered
+    __sonavent_words $argv
+    for i in (seq (math (count $argv) - 1) -1 1)
+        __sonavent_words $argv[1..$i] | string match -- '-*'
+    end
+end
+
 # The commands given so far on the line: sonavent power sealed ...
 function __sonavent_level
     set -l level
@@ -26,8 +35,18 @@ end
 function __sonavent_takes
     set -l previous (commandline -opc)[-1]
     string match -q -- '-*' $previous; or return 1
-    sonavent (__sonavent_level) --help 2>/dev/null | awk -v want=$previous '
-        /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) { print $2; exit } }'
+    # The nearest command that has the option says what it takes.
+    set -l level (__sonavent_level)
+    for i in (seq (count $level) -1 0)
+        set -l words
+        test $i -gt 0; and set words $level[1..$i]
+        set -l takes (sonavent $words --help 2>/dev/null | awk -v want=$previous '
+            /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) { print $2; exit } }')
+        if test -n "$takes"
+            printf '%s\n' $takes
+            return
+        end
+    end
 end
 
 function __sonavent_complete
@@ -41,7 +60,7 @@ function __sonavent_complete
         end
         return
     end
-    __sonavent_words (__sonavent_level)
+    __sonavent_offered (__sonavent_level)
 end
 
 complete -c sonavent -f -a '(__sonavent_complete)'

@@ -40,7 +40,7 @@ constexpr CommandEntry kCommands[] = {
     {"plot", cli::addPlotCommand},           {"params", cli::addParamsCommand},
     {"vent", cli::addVentCommand},           {"box", cli::addBoxCommand},
     {"convert", cli::addConvertCommand},     {"crossover", cli::addCrossoverCommand},
-    {"check", cli::addCheckCommand},
+    {"check", cli::addCheckCommand},         {"search", cli::addSearchCommand},
 };
 
 // One command over one set of arguments; in a batch its result is kept there.
