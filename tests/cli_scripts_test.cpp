@@ -337,9 +337,11 @@ TEST(OwnMessages, ARefusalNamesTheOptionListsTheChoicesAndGuessesAMisspelling) {
       {with({"sealed"}, with(driver, {"first", "second", "third"})),
        "sealed: \"first second third\" is neither an option nor the value of one (sonavent "
        "sealed --help lists the options)"},
-      {{"power"}, "power: which one? power sealed ... or power ported ... (sonavent power --help)"},
+      {{"power"},
+       "power: which one? power sealed ..., power ported ..., power radiator ..., power "
+       "bandpass4 ... or power bandpass6 ... (sonavent power --help)"},
       {with({"power", "sealed", "ported"}, driver),
-       "power: one of sealed or ported, not sealed and ported"},
+       "power: one of sealed, ported, radiator, bandpass4 or bandpass6, not sealed and ported"},
       {with({"sealed", "--qst", ".3"}, driver),
        "sealed: unknown option --qst (did you mean --qts?); sonavent sealed --help lists the "
        "options"},

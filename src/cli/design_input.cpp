@@ -1,10 +1,14 @@
 #include "cli/design_input.h"
 
+#include <array>
+#include <cmath>
 #include <regex>
 
 #include "cli/analysis.h"
 #include "cli/values.h"
+#include "core/number_format.h"
 #include "model/air.h"
+#include "model/bandpass_alignment.h"
 #include "response/transfer_functions.h"
 
 namespace sv::cli {
@@ -118,6 +122,39 @@ void radiatorDesign(const DesignOptions& o, Design& d, Steps& steps) {
   d.tuningFrequency = model::radiatorTuning(*d.radiator, vb);
 }
 
+constexpr NumberRule kPassbandGain{-30.0f, 30.0f, Unit::None, false};
+
+// Without its volumes and tuning, the 4th-order box of the published procedure
+// for the passband's ripple and gain wanted.
+void bandpass4FromPassband(const DesignOptions& o, Design& d) {
+  const std::array<model::BandpassShape, 3>& shapes = model::bandpassShapes();
+  const model::BandpassShape* shape = shapes.data();
+  if (!o.ripple.empty()) {
+    const double ripple = readNumber("--ripple", o.ripple, {0.0f, 99.0f, Unit::None, false});
+    shape = nullptr;
+    for (const model::BandpassShape& s : shapes) {
+      if (std::abs(s.rippleDb - ripple) < 1e-9) shape = &s;
+    }
+    if (shape == nullptr) throw UsageError("--ripple: 0, 0.35 or 1.25 dB, not " + o.ripple);
+  }
+  const double gain = o.gain.empty() ? 0 : readNumber("--gain", o.gain, kPassbandGain);
+  const double qts = d.driver.qts;
+  const std::optional<model::Bandpass4Alignment> a = model::bandpass4ForGain(qts, *shape, gain);
+  if (!a) {
+    throw UsageError("--gain: a driver of Qts " + formatShort(qts) + " needs more than " +
+                     formatShort(model::bandpass4LeastGainDb(qts, *shape)) + " dB at a ripple of " +
+                     formatShort(shape->rippleDb) + " dB");
+  }
+  const double fs = d.driver.fs;
+  d.boxVolume = d.driver.vas / a->frontAlpha;
+  d.tuningFrequency = a->fbOverFs * fs;
+  d.rearVolume = d.driver.vas / a->rearAlpha;
+  d.passbandLowHz = a->flOverFs * fs;
+  d.passbandHighHz = a->fhOverFs * fs;
+  d.passbandGainDb = a->gainDb;
+  d.passbandRippleDb = shape->rippleDb;
+}
+
 void bandpassDesign(const DesignOptions& o, Design& d) {
   const bool sixth = o.box == ModelBox::Bandpass6;
   if (!sixth) {
@@ -132,9 +169,17 @@ void bandpassDesign(const DesignOptions& o, Design& d) {
   } else {
     throw UsageError("--tuned: \"" + o.tuned + "\" is not series or parallel");
   }
-  d.boxVolume = requiredNumber("--volume", o.volume, kChosenVolume);
-  d.tuningFrequency = requiredNumber("--tuning", o.tuning, kTuning);
-  d.rearVolume = requiredNumber("--rear-volume", o.rear_volume, kChosenVolume);
+  const bool passband = !o.ripple.empty() || !o.gain.empty();
+  if (!sixth && o.volume.empty() && o.tuning.empty() && o.rear_volume.empty()) {
+    bandpass4FromPassband(o, d);
+  } else if (passband) {
+    throw UsageError(std::string(o.gain.empty() ? "--ripple" : "--gain") +
+                     ": only without --volume, --tuning and --rear-volume");
+  } else {
+    d.boxVolume = requiredNumber("--volume", o.volume, kChosenVolume);
+    d.tuningFrequency = requiredNumber("--tuning", o.tuning, kTuning);
+    d.rearVolume = requiredNumber("--rear-volume", o.rear_volume, kChosenVolume);
+  }
   if (sixth) d.rearTuning = requiredNumber("--rear-tuning", o.rear_tuning, kTuning);
   d.rearQl = optionalNumber("--rear-ql", o.rear_ql, kChamberLossQ);
   d.rearQa = optionalNumber("--rear-qa", o.rear_qa, kChamberLossQ);

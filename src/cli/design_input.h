@@ -37,6 +37,8 @@ struct Design : DesignFigures {
   std::optional<double> rearQl, rearQa, rearQp, rearPortDiameterIn;
   std::optional<model::PassiveRadiator> radiator;  // its mass added
   Figure addedMassG;                               // on each radiator
+  // A 4th-order bandpass found from its passband: the -3 dB ends, its gain, ripple.
+  Figure passbandLowHz, passbandHighHz, passbandGainDb, passbandRippleDb;
 
   // The current design as the screen leaves it (a figure not computed as 0).
   CurrentDesign record() const;

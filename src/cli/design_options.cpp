@@ -104,11 +104,26 @@ void addBandpassOptions(CLI::App& command, DesignOptions& o, ModelBox box) {
   addDriverOptions(command, o.driver);
   addArrangementOptions(command, o.arrangement);
   const bool sixth = box == ModelBox::Bandpass6;
-  o.volume_option =
-      addText(command, "--volume", o.volume,
-              "the front chamber's volume (0.01 to 1000000 cubic feet, or litres)", "V");
+  const char* start = sixth ? "" : "; without the volumes and tuning, from --ripple and --gain";
+  o.volume_option = addText(
+      command, "--volume", o.volume,
+      std::string("the front chamber's volume (0.01 to 1000000 cubic feet, or litres)") + start,
+      "V");
   o.tuning_option = addText(command, "--tuning", o.tuning,
-                            "the front chamber's tuning with its port (1 to 999 hertz)", "HZ");
+                            std::string("the front chamber's tuning with its port (1 to 999 "
+                                        "hertz)") +
+                                start,
+                            "HZ");
+  if (!sixth) {
+    addText(command, "--ripple", o.ripple,
+            "the passband's ripple, 0, 0.35 or 1.25 dB (default 0), for the box found without "
+            "the volumes and tuning",
+            "DB");
+    addText(command, "--gain", o.gain,
+            "the passband's level above the driver's reference (-30 to 30 dB, default 0), for "
+            "the box found without the volumes and tuning",
+            "DB");
+  }
   addText(command, "--rear-volume", o.rear_volume,
           std::string("the ") + (sixth ? "vented" : "sealed") +
               " rear chamber's volume (0.01 to 1000000 cubic feet, or litres)",

@@ -33,6 +33,8 @@ struct DesignOptions {
   ModelBox box = ModelBox::None;
   // A bandpass's rear chamber, its losses and port; how a sixth-order one is tuned.
   std::string rear_volume, rear_tuning, rear_ql, rear_qa, rear_qp, rear_port_diameter, tuned;
+  // A 4th-order bandpass from its passband's ripple and gain, without its volumes.
+  std::string ripple, gain;
   // The passive radiators, their added mass.
   std::string pr_fs, pr_qms, pr_vas, pr_sd, pr_xmax, pr_count, pr_mass;
 };

@@ -47,6 +47,16 @@ void describeModelBox(const Design& design, bool metric, Output& output) {
     output.add("rear_tuning_hz", design.rearTuning);
     text.push_back(masked("Rear chamber tuning   =  ##.### hertz", design.rearTuning));
   }
+  if (design.passbandGainDb) {
+    output.add("passband_low_hz", design.passbandLowHz);
+    output.add("passband_high_hz", design.passbandHighHz);
+    output.add("passband_gain_db", design.passbandGainDb);
+    output.add("passband_ripple_db", design.passbandRippleDb);
+    text.push_back(masked("Passband (-3 dB)      = ###.###", design.passbandLowHz) +
+                   masked(" to ###.### hertz", design.passbandHighHz));
+    text.push_back(masked("Passband gain         = ###.## dB", design.passbandGainDb) +
+                   masked(", ripple #.## dB", design.passbandRippleDb));
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "cli/filter_input.h"
 #include "cli/model_input.h"
 #include "cli/values.h"
+#include "model/air.h"
 #include "power/power_table.h"
 
 // power: the maximum power and SPL table of a design, or over any range, with
@@ -40,6 +41,88 @@ void throughChain(const model::ChainPoint& c, PowerLine& l) {
   if (l.splAtPower) *l.splAtPower += db;
 }
 
+// The table of a box only the model designs: each line from the model at
+// the power screen's entries, its maximum power the least that any limit
+// allows (the driver's Xmax and Pe, the ports' air speed, the radiators' Xmax).
+int runModelPower(Context& context, const PowerOptions& o, const Design& design,
+                  const PowerInputs& entries, const std::vector<double>& frequencies,
+                  std::optional<double> power, Output& out, Steps& steps) {
+  const ModelDesign m =
+      modelDesign(design, o.model,
+                  {entries.re, entries.qes, entries.diameter, entries.excursion, entries.max_power},
+                  power.value_or(1));
+  const model::FilterChain chain = readFilters(o.filters);
+  const bool mm = o.output.metric;
+  const bool port = m.speaker && m.speaker->box().port;
+  out.text.emplace_back();
+  Table table{"power", {"hz", "response_db", "max_power_w", "max_spl_db"}, {}};
+  std::vector<TextColumn> columns = {{"FREQ", "#####.##"},
+                                     {"RESPONSE (dB)", "####.##"},
+                                     {"MAX PWR.(RMS)", "###.#"},
+                                     {"MAX SPL (dB)", "###.##"}};
+  if (power) {
+    table.columns.insert(table.columns.end(),
+                         {mm ? "excursion_pp_mm" : "excursion_pp_in",
+                          mm ? "excursion_peak_mm" : "excursion_peak_in", "spl_db"});
+    columns.push_back({mm ? "P-P EXCUR.(mm)" : "P-P EXCUR.(in)", mm ? "#####.##" : "###.###"});
+    columns.push_back({mm ? "PEAK EXCUR.(mm)" : "PEAK EXCUR.(in)", mm ? "#####.##" : "###.###"});
+    columns.push_back({"SPL (dB)", "###.##"});
+    out.text.push_back(masked("Excursion and SPL at ###.## watts RMS", power));
+  }
+  // A sixth-order bandpass's rear port and a box's radiators, at the power.
+  const bool rearPort = power && m.speaker && m.speaker->box().rear.port.has_value() &&
+                        m.speaker->box().kind != model::BoxKind::Bandpass4;
+  const bool radiator = power && m.speaker && m.speaker->box().radiator.has_value();
+  if (port && power) {
+    table.columns.emplace_back("port_speed_ms");
+    columns.push_back({"PORT (m/s)", "####.##"});
+  }
+  if (rearPort) {
+    table.columns.emplace_back("rear_port_speed_ms");
+    columns.push_back({"REAR PORT (m/s)", "####.##"});
+  }
+  if (radiator) {
+    // Peak to peak, as the cone's beside it.
+    table.columns.emplace_back(mm ? "radiator_excursion_pp_mm" : "radiator_excursion_pp_in");
+    columns.push_back(
+        {mm ? "RADIATOR P-P (mm)" : "RADIATOR P-P (in)", mm ? "#####.##" : "###.###"});
+  }
+  std::vector<std::string> holding;  // the limit that holds at each line
+  if (m.speaker) {
+    std::vector<model::SystemPoint> points = m.speaker->solve(frequencies);
+    model::applyChain(chain, points);
+    const double re = m.speaker->circuit().re;
+    for (const model::SystemPoint& p : points) {
+      const model::MaxOutput max = model::maxOutput(*m.speaker, chain, p, m.portSpeedLimit);
+      const Figure watts =
+          max.voltage ? Figure(model::powerForVoltage(*max.voltage, re)) : Figure{};
+      std::vector<Figure> row = {p.frequency, model::relativeLevelDb(*m.speaker, p), watts,
+                                 max.splDb};
+      if (power) {
+        const double pp = model::excursionPeakToPeak(p);
+        const double shown = mm ? pp * 1000 : pp / model::kMetresPerInch;
+        row.insert(row.end(), {shown, shown / 2, model::splDb(p)});
+      }
+      if (port && power) row.push_back(model::portAirSpeedPeak(*m.speaker, p));
+      if (rearPort) row.push_back(model::rearPortAirSpeedPeak(*m.speaker, p));
+      if (radiator) {
+        const std::optional<double> x = model::radiatorExcursionPeak(*m.speaker, p);
+        row.push_back(x ? Figure(2 * (mm ? *x * 1000 : *x / model::kMetresPerInch)) : Figure{});
+      }
+      table.rows.push_back(row);
+      holding.emplace_back(model::limitName(max.limit));
+    }
+  }
+  const size_t head = out.text.size();
+  addColumns(out.text, columns, table.rows);
+  out.text[head] += "  LIMIT";
+  for (size_t i = 0; i < holding.size() && head + 1 + i < out.text.size(); ++i) {
+    out.text[head + 1 + i] += "  " + holding[i];
+  }
+  out.table = table;
+  return finish(context, "power", out, o.output, steps);
+}
+
 int runPower(Context& context, const PowerOptions& o, const DesignOptions& given) {
   Steps steps;
   const Design design = computeDesign(given, context.machine.platform().files, steps);
@@ -71,6 +154,15 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
   }
   if (power) out.addEntered("power_w", power);
 
+  if (design.box != ModelBox::None) {
+    std::vector<double> grid;
+    if (ranged) {
+      grid = logSpacedFrequencies(range.from_hz, range.to_hz, range.points);
+    } else {
+      for (int f : powerTableFrequencies()) grid.push_back(f);
+    }
+    return runModelPower(context, o, design, entries, grid, power, out, steps);
+  }
   const PowerModel model = powerModel(design, entries, steps);
   Figure volts;
   if (power) {
@@ -196,9 +288,9 @@ void addPowerCommand(CLI::App& app, Context& context, Run& run) {
             "the port's air speed limit (0.1 to 340 metres per second peak, default 17)");
   addFilterOption(*c, o->filters);
   addOutputOptions(*c, o->output);
-  addDesignWords(*c, o->design, run, [&context, o](const DesignOptions& given) {
-    return runPower(context, *o, given);
-  });
+  addDesignWords(
+      *c, o->design, run,
+      [&context, o](const DesignOptions& given) { return runPower(context, *o, given); }, true);
 }
 
 }  // namespace sv::cli
