@@ -81,9 +81,8 @@ TEST(CommandLineSearch, MisusesFilesAndNoBoxTellTheirStatus) {
        2, "one range A..B is tried over, not two"},
       {with(kSealed, {"--max-volume", "60L", "--filter-steps", "4"}), 2,
        "--filter-steps: no --filter has a range"},
-      {with(kSealed,
-            {"--max-volume", "60L", "--filter", "highpass:butterworth:2:10..20", "--filter-steps",
-             "1"}),
+      {with(kSealed, {"--max-volume", "60L", "--filter", "highpass:butterworth:2:10..20",
+                      "--filter-steps", "1"}),
        2, "--filter-steps: at least 2"},
       {with(kPorted, {"--max-volume", "60L", "--volumes", "1000", "--tunings", "1000", "--filter",
                       "highpass:butterworth:2:10..20", "--filter-steps", "20"}),
@@ -168,10 +167,10 @@ TEST(CommandLineSearch, AFilterRangeIsTriedAtEachValue) {
   // Held to F3 below the corner of fp 30 (the middle value), and to 10 W: at
   // 10 Hz the boost of fp 15 leaves 40 W at the terminals, that of fp 30 at
   // most 5.04 W anywhere, so the middle value is the best.
-  const nlohmann::json held = test::runCliJson(with(
-      kSealed, {"--min-volume", "40L", "--max-volume", "40L", "--volumes", "1", "--filter",
-                transform, "--filter-steps", "3", "--voltage", "2", "--pe", "10", "--f3-below",
-                std::to_string(30 * sealedCorner(0.5) * 1.01)}));
+  const nlohmann::json held = test::runCliJson(
+      with(kSealed, {"--min-volume", "40L", "--max-volume", "40L", "--volumes", "1", "--filter",
+                     transform, "--filter-steps", "3", "--voltage", "2", "--pe", "10", "--f3-below",
+                     std::to_string(30 * sealedCorner(0.5) * 1.01)}));
   EXPECT_NEAR(held["best_filter_value"].get<double>(), 30, 1e-9) << held.dump();
   EXPECT_NEAR(held["best_f3_hz"].get<double>(), 30 * sealedCorner(0.5), 30 * 0.001);
 }
@@ -180,19 +179,21 @@ TEST(CommandLineSearch, AFilterRangeIsTriedAtEachValue) {
 // best of the searches behind each value alone, and passes check behind the
 // filter at its value with the same limits.
 TEST(CommandLineSearch, TheBestBoxBehindARangePassesCheckWithItsFilter) {
-  const std::vector<std::string> limits = {"--xmax", "5", "--pe",    "100", "--port-diameter",
-                                           "3",      "--power", "30"};
-  const std::vector<std::string> grid = {"--max-volume", "60L", "--volumes", "15", "--tunings",
-                                         "15"};
+  const std::vector<std::string> limits = {"--xmax",          "5", "--pe",    "100",
+                                           "--port-diameter", "3", "--power", "30"};
+  const std::vector<std::string> grid = {"--max-volume", "60L",       "--volumes",
+                                         "15",           "--tunings", "15"};
   const nlohmann::json j =
       test::runCliJson(with(with(with(kPorted, limits), grid),
                             {"--filter", "highpass:butterworth:2:10..40", "--filter-steps", "3"}));
   ASSERT_FALSE(j["best_f3_hz"].is_null()) << j.dump();
   double lowest = 1e9;
   for (const char* value : {"10", "20", "40"}) {
-    const nlohmann::json alone = test::runCliJson(with(
-        with(with(kPorted, limits), grid), {"--filter", std::string("highpass:butterworth:2:") + value}));
-    if (!alone["best_f3_hz"].is_null()) lowest = std::min(lowest, alone["best_f3_hz"].get<double>());
+    const nlohmann::json alone =
+        test::runCliJson(with(with(with(kPorted, limits), grid),
+                              {"--filter", std::string("highpass:butterworth:2:") + value}));
+    if (!alone["best_f3_hz"].is_null())
+      lowest = std::min(lowest, alone["best_f3_hz"].get<double>());
   }
   EXPECT_EQ(j["best_f3_hz"].get<double>(), lowest);
   auto exact = [](double x) {

@@ -196,8 +196,8 @@ std::optional<FilterRange> findFilterRange(const std::vector<std::string>& texts
   return found;
 }
 
-std::vector<std::string> filtersAt(const std::vector<std::string>& texts,
-                                   const FilterRange& range, double value) {
+std::vector<std::string> filtersAt(const std::vector<std::string>& texts, const FilterRange& range,
+                                   double value) {
   std::vector<std::string> at = texts;
   char figure[32];
   std::snprintf(figure, sizeof figure, "%.17g", value);

@@ -38,8 +38,8 @@ struct FilterRange {
 std::optional<FilterRange> findFilterRange(const std::vector<std::string>& texts);
 
 // The texts with the range's place holding the value, as exactly as it is.
-std::vector<std::string> filtersAt(const std::vector<std::string>& texts,
-                                   const FilterRange& range, double value);
+std::vector<std::string> filtersAt(const std::vector<std::string>& texts, const FilterRange& range,
+                                   double value);
 
 // The texts as outputs name the chain ("highpass:butterworth:4:25, gain:-6"),
 // in the "filters" field and a line of the text form, when there are any.

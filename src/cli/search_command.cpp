@@ -166,14 +166,14 @@ std::vector<Figure> boxRow(const model::BoxVerdict& v, const std::optional<Filte
   const bool vented = v.box.kind == model::BoxKind::Vented;
   const double ft3 = cubicFeet(v.box.volume);
   std::vector<Figure> row{ft3,
-          inLitres(ft3),
-          vented ? Figure(v.box.tuning) : Figure{},
-          v.f3,
-          v.excursion * 1000,
-          v.power,
-          v.box.port ? Figure(v.portSpeed) : Figure{},
-          v.rippleDb,
-          v.minImpedance};
+                          inLitres(ft3),
+                          vented ? Figure(v.box.tuning) : Figure{},
+                          v.f3,
+                          v.excursion * 1000,
+                          v.power,
+                          v.box.port ? Figure(v.portSpeed) : Figure{},
+                          v.rippleDb,
+                          v.minImpedance};
   if (sweep) row.emplace_back(sweep->values[v.chain]);
   return row;
 }
@@ -355,11 +355,13 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
     sweep = FilterSweep{*range, {}};
     for (long k = 0; k < steps; ++k) {
       const double value =
-          range->from * std::pow(range->to / range->from, static_cast<double>(k) / static_cast<double>(steps - 1));
+          range->from * std::pow(range->to / range->from,
+                                 static_cast<double>(k) / static_cast<double>(steps - 1));
       sweep->values.push_back(value);
       grid.chains.push_back(readFilters(filtersAt(o.filters, *range, value)));
     }
-    if (static_cast<double>(grid.volumes) * grid.tunings * static_cast<double>(steps) > kMostBoxes) {
+    if (static_cast<double>(grid.volumes) * grid.tunings * static_cast<double>(steps) >
+        kMostBoxes) {
       throw UsageError("--filter-steps: " + std::to_string(grid.volumes * grid.tunings) +
                        " boxes behind " + std::to_string(steps) + " filters is more than " +
                        std::to_string(static_cast<long>(kMostBoxes)));
@@ -434,8 +436,8 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   describeFilters(o.filters, out);
   if (sweep) {
     const std::string tried = std::to_string(sweep->values.size()) + " values from " +
-                              figureText(sweep->range.from) + " to " +
-                              figureText(sweep->range.to) + ", evenly on a logarithmic scale";
+                              figureText(sweep->range.from) + " to " + figureText(sweep->range.to) +
+                              ", evenly on a logarithmic scale";
     out.add("filter_values", tried);
     text.push_back("Filter range          = " + tried + " (the Filter column)");
   }
