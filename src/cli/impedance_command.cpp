@@ -50,7 +50,6 @@ int runImpedance(Context& context, ImpedanceOptions& o, const DesignOptions& giv
       *figure = std::nullopt;
     }
   }
-  out.table = table;
   if (zma) {
     writeMeasurement(table,
                      {"SONAVENT impedance: " + design.designType + ", Fs " +
@@ -59,10 +58,13 @@ int runImpedance(Context& context, ImpedanceOptions& o, const DesignOptions& giv
                      context.console.out);
     return reportFailures(context, "impedance", steps);
   }
-  out.text.emplace_back();
-  addColumns(out.text,
-             {{"FREQ", "#####.##"}, {"IMPEDANCE (ohm)", "#####.##"}, {"PHASE (deg)", "####.#"}},
-             table.rows);
+  out.table = std::move(table);
+  if (o.output.chosen() == Format::Text) {
+    out.text.emplace_back();
+    addColumns(out.text,
+               {{"FREQ", "#####.##"}, {"IMPEDANCE (ohm)", "#####.##"}, {"PHASE (deg)", "####.#"}},
+               out.table->rows);
+  }
   return finish(context, "impedance", out, o.output, steps);
 }
 

@@ -100,11 +100,12 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
     for (size_t i = 0; i < lines.size(); ++i) {
       const PowerLine& l = lines[i];
       table.rows.push_back({frequencies[i], l.db, l.watts, l.spl});
+      if (o.output.chosen() != Format::Text) continue;
       out.text.push_back(
           masked("    ###", frequencies[i]) + masked("                    ###.##", l.db) +
           masked("              ###.#", l.watts) + masked("             ###.##", l.spl));
     }
-    out.table = table;
+    out.table = std::move(table);
     return finish(context, "power", out, o.output, steps);
   }
 
@@ -168,10 +169,10 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
       row.push_back(l.splAtPower);
     }
     if (port) portFigures(i, row);
-    table.rows.push_back(row);
+    table.rows.push_back(std::move(row));
   }
-  addColumns(out.text, columns, table.rows);
-  out.table = table;
+  if (o.output.chosen() == Format::Text) addColumns(out.text, columns, table.rows);
+  out.table = std::move(table);
   return finish(context, "power", out, o.output, steps);
 }
 

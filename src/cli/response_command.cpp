@@ -118,10 +118,9 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
                    {max.splDb, max.excursionPower, max.thermalPower, max.portSpeedPower});
         holding.emplace_back(model::limitName(max.limit));
       }
-      table.rows.push_back(row);
+      table.rows.push_back(std::move(row));
     }
   }
-  out.table = table;
   if (frd) {
     writeMeasurement(table,
                      {"SONAVENT response: " + design.designType + ", " + m.driveText +
@@ -130,7 +129,10 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
                      context.console.out);
     return reportFailures(context, "response", steps);
   }
-  if (o.output.chosen() != Format::Text) return finish(context, "response", out, o.output, steps);
+  if (o.output.chosen() != Format::Text) {
+    out.table = std::move(table);
+    return finish(context, "response", out, o.output, steps);
+  }
   out.text.emplace_back();
   out.text.push_back("SPL at " + m.driveText);
   const size_t head = out.text.size();
@@ -141,6 +143,7 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
       out.text[head + 1 + i] += "  " + holding[i];
     }
   }
+  out.table = std::move(table);
   return finish(context, "response", out, o.output, steps);
 }
 
@@ -188,13 +191,15 @@ int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& g
       table.rows.push_back({static_cast<double>(i) * 1000 / r.sampleRate, r.values[i]});
     }
   }
-  out.text.emplace_back();
-  addColumns(out.text,
-             {{"TIME (ms)", "#####.###"},
-              {shape == TimeShape::Step ? "STEP" : "IMPULSE (1/s)",
-               shape == TimeShape::Step ? "###.######" : "#########.##"}},
-             table.rows);
-  out.table = table;
+  if (o.output.chosen() == Format::Text) {
+    out.text.emplace_back();
+    addColumns(out.text,
+               {{"TIME (ms)", "#####.###"},
+                {shape == TimeShape::Step ? "STEP" : "IMPULSE (1/s)",
+                 shape == TimeShape::Step ? "###.######" : "#########.##"}},
+               table.rows);
+  }
+  out.table = std::move(table);
   return finish(context, "response", out, o.output, steps);
 }
 
@@ -262,13 +267,13 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
         if (o.delay) addTo(row.back(), c.groupDelay * 1000);
       }
       if (!ranged) row.push_back(held);
-      table.rows.push_back(row);
+      table.rows.push_back(std::move(row));
     }
   }
 
   // The text form only where it is written: built for JSON or CSV it was most of their time.
   if (o.output.chosen() != Format::Text) {
-    out.table = table;
+    out.table = std::move(table);
     return finish(context, "response", out, o.output, steps);
   }
   out.text.emplace_back();
@@ -284,7 +289,7 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
     if (o.delay) columns.push_back({"GROUP DELAY (ms)", "#####.##"});
     addColumns(out.text, columns, table.rows);
   }
-  out.table = table;
+  out.table = std::move(table);
   return finish(context, "response", out, o.output, steps);
 }
 
