@@ -348,8 +348,8 @@ TEST(OwnMessages, ARefusalNamesTheOptionListsTheChoicesAndGuessesAMisspelling) {
       {with({"sealed", "--format", "jsn"}, driver),
        "--format: \"jsn\" is not one of text, json or csv (did you mean json?)"},
       {with({"sealed", "--qtc", ".7", "--volume", "2"}, driver),
-       "--qtc and --volume cannot be given together: give one of them"},
-      {with({"ported", "--tuning", "30"}, driver), "--tuning needs --volume as well"},
+       "--qtc: cannot be used with --volume (give one of them)"},
+      {with({"ported", "--tuning", "30"}, driver), "--tuning: needs --volume"},
       // A value that begins with "-" is the option's value.
       {{"sealed", "--fs", "-inf", "--qts", ".3", "--vas", "2"},
        "--fs: \"-inf\" is not a number (1 to 999 hertz)"},
@@ -398,6 +398,68 @@ TEST(OwnMessages, TheHelpOfADesignWordNamesTheOptionsOfItsCommand) {
     }
   }
   EXPECT_NE(runCli({"power", "sealed", "--help"}).out.find(" --power,"), std::string::npos);
+}
+
+// The commands that a help lists under "Subcommands:", each as its words.
+std::vector<std::string> listedCommands(const std::string& help) {
+  std::vector<std::string> names;
+  const size_t at = help.find("\nSubcommands:\n");
+  if (at == std::string::npos) return names;
+  size_t start = at + 14;
+  for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = help.substr(start, end - start);
+    if (line.empty()) break;
+    if (line.starts_with("  ") && line[2] != ' ') names.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  return names;
+}
+
+// Every help, the program's and each command's down to the design words,
+// fits an 80-column terminal; the options' relations read as sentences.
+TEST(OwnMessages, EveryHelpFitsEightyColumns) {
+  std::vector<std::vector<std::string>> commands = {{}};
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const CliResult r = runCli(with(commands[i], {"--help"}));
+    std::string path;
+    for (const std::string& word : commands[i]) path += " " + word;
+    EXPECT_EQ(r.status, 0) << path;
+    size_t start = 0;
+    for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      EXPECT_LE(end - start, 80u) << "sonavent" << path << " --help: "
+                                  << r.out.substr(start, end - start);
+    }
+    for (const std::string& sub : listedCommands(r.out)) commands.push_back(with(commands[i], {sub}));
+  }
+  // The walk reached the design words of the commands that take them.
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"power", "sealed"}, {"plot", "ported"}, {"crossover"}}) {
+    EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end())
+        << command[0];
+  }
+  struct Case {
+    std::vector<std::string> command;
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {{"sealed"}, "(default 0.9). Cannot be used with --volume."},
+      {{"ported"}, "(1 to 999 hertz). Needs --volume."},
+  };
+  for (const Case& c : cases) {
+    std::string help = runCli(with(c.command, {"--help"})).out;
+    // The sentence as one line, however it was wrapped.
+    std::string joined;
+    for (size_t i = 0; i < help.size(); ++i) {
+      if (help[i] == '\n') {
+        while (i + 1 < help.size() && help[i + 1] == ' ') ++i;
+        joined += ' ';
+      } else {
+        joined += help[i];
+      }
+    }
+    EXPECT_NE(joined.find(c.sentence), std::string::npos) << c.command[0] << ": " << help;
+    EXPECT_EQ(help.find("Excludes:"), std::string::npos) << help;
+    EXPECT_EQ(help.find("Needs:"), std::string::npos) << help;
+  }
 }
 
 // Each key names one quantity whatever the options: the maximum SPL is

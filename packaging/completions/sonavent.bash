@@ -10,12 +10,15 @@ _sonavent_words() {
     o && /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) print a[i] }'
 }
 
-# What an option takes: FILE, a list of choices ({text,json,csv}) or a value.
+# What an option takes: FILE, a list of choices ({text,json,csv}, which a long
+# list continues on the lines after) or a value.
 _sonavent_takes() {
   local option=$1
   shift
   sonavent "$@" --help 2>/dev/null | awk -v want="$option" '
-    /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) { print $2; exit } }'
+    /^ +-/ && !t { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) t = $2
+      if (t) { if (t !~ /^[{]/ || t ~ /[}]$/) { print t; exit } next } }
+    t { t = t $1; if (t ~ /[}]$/) { print t; exit } }'
 }
 
 _sonavent() {
@@ -35,8 +38,8 @@ _sonavent() {
         COMPREPLY=($(compgen -f -- "$cur"))
         return
         ;;
-      *:\{*\})
-        local choices=${takes#*\{}
+      \{*\})
+        local choices=${takes#\{}
         choices=${choices%\}}
         COMPREPLY=($(compgen -W "${choices//,/ }" -- "$cur"))
         return

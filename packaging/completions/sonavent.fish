@@ -27,7 +27,9 @@ function __sonavent_takes
     set -l previous (commandline -opc)[-1]
     string match -q -- '-*' $previous; or return 1
     sonavent (__sonavent_level) --help 2>/dev/null | awk -v want=$previous '
-        /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) { print $2; exit } }'
+        /^ +-/ && !t { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) t = $2
+          if (t) { if (t !~ /^[{]/ || t ~ /[}]$/) { print t; exit } next } }
+        t { t = t $1; if (t ~ /[}]$/) { print t; exit } }'
 end
 
 function __sonavent_complete
@@ -36,7 +38,7 @@ function __sonavent_complete
         switch $takes
             case FILE
                 __fish_complete_path (commandline -ct)
-            case '*:{*}'
+            case '{*}'
                 string replace -r '.*\{(.*)\}' '$1' -- $takes | string split ,
         end
         return

@@ -9,6 +9,7 @@
 #include "build_version.h"
 #include "cli/context.h"
 #include "cli/driver_input.h"
+#include "cli/help_text.h"
 #include "cli/parse_messages.h"
 #include "cli/shown_text.h"
 #include "cli/values.h"
@@ -59,6 +60,7 @@ int runOne(const std::vector<std::string>& args, Console& console, cli::Batch* b
       "SONAVENT 3.00: loudspeaker enclosure design. Without arguments the interactive "
       "program starts; with a command it computes and writes the result.",
       "sonavent");
+  app.formatter(cli::helpFormatter());
   app.set_version_flag("--version", versionText(), "the program's version and the build's");
   app.require_subcommand(1);
   cli::Run run;

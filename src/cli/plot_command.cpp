@@ -8,6 +8,7 @@
 #include "cli/design_output.h"
 #include "cli/filter_input.h"
 #include "cli/model_input.h"
+#include "cli/parse_messages.h"
 #include "cli/values.h"
 #include "core/program.h"
 #include "core/settings.h"
@@ -165,7 +166,7 @@ std::vector<PlotDesign> plotDesigns(const PlotOptions& o,
     try {
       app->parse(args);
     } catch (const CLI::ParseError& e) {
-      throw UsageError(what + e.what());
+      throw UsageError(what + parseMessage(e, *app));
     }
     if (words->sealed->parsed()) {
       designs.push_back(merged(words->sealedDesign, o));
