@@ -198,7 +198,7 @@ TEST(CommandLineModel, WhatTheModelNeedsIsAskedFor) {
        "sonavent: --qes: must be above the driver's Qts\n"},
       {with(with({"impedance"}, kSealed), {"--re", "6", "--qes", ".4", "--qms", "3"}),
        "sonavent: --qes: not with --qms (the driver's Qts and one of them give the other)\n"},
-      {with(with({"impedance"}, kPorted), {"--re", "6", "--qes", ".45", "--port-ends", "open"}),
+      {with(with({"response"}, kPorted), {"--spl", "--re", "6", "--qes", ".45", "--port-ends", "open"}),
        "sonavent: --port-ends: \"open\" is not free, flanged or both-flanged\n"},
       {with(with({"response"}, kPorted), {"--spl", "--re", "6", "--qes", ".45", "--space", "x"}),
        "sonavent: --space: \"x\" is not half or full\n"},

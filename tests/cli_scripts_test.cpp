@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -459,6 +460,93 @@ TEST(OwnMessages, EveryHelpFitsEightyColumns) {
     EXPECT_NE(joined.find(c.sentence), std::string::npos) << c.command[0] << ": " << help;
     EXPECT_EQ(help.find("Excludes:"), std::string::npos) << help;
     EXPECT_EQ(help.find("Needs:"), std::string::npos) << help;
+  }
+}
+
+// Whether the help of a command names an option, as a word of its own.
+bool helpNames(const std::vector<std::string>& command, const std::string& option) {
+  std::istringstream help(runCli(with(command, {"--help"})).out);
+  for (std::string word; help >> word;) {
+    while (!word.empty() && (word.back() == ',' || word.back() == '.')) word.pop_back();
+    if (word == option) return true;
+  }
+  return false;
+}
+
+// An option that would change nothing a command computes is not offered: it
+// is an unknown option there, missing from the help; one that changes only
+// another mode of the command is refused in this one.
+TEST(OwnMessages, AnOptionThatWouldChangeNothingIsNotOffered) {
+  const std::vector<std::string> driver = {"--fs", "30", "--qts", ".4", "--vas", "3"};
+  const std::vector<std::string> model = with(driver, {"--re", "6", "--qes", ".45"});
+  const std::vector<std::string> entries =
+      with(model, {"--cone-diameter", "8", "--excursion", ".3", "--max-power", "100"});
+  const std::vector<std::string> crossover = {"--ways", "2", "--woofer-impedance", "8",
+                                              "--tweeter-impedance", "8", "--woofer-crossover",
+                                              "2000"};
+  struct Unknown {
+    std::vector<std::string> command;
+    std::vector<std::string> args;
+    std::string option;
+    std::string near = "";  // the "did you mean" of the message
+  };
+  const Unknown unknown[] = {
+      // The impedance does not depend on the cone's area, the limits, the port's size or the drive.
+      {{"impedance", "sealed"}, model, "--cone-diameter"},
+      {{"impedance", "sealed"}, model, "--sd"},
+      {{"impedance", "sealed"}, model, "--xmax"},
+      {{"impedance", "sealed"}, model, "--pe", "--re"},
+      {{"impedance", "ported"}, model, "--port-diameter"},
+      {{"impedance", "ported"}, model, "--ports", "--points"},
+      {{"impedance", "ported"}, model, "--port-speed"},
+      {{"impedance", "ported"}, model, "--voltage"},
+      // check drives at its required --power.
+      {{"check", "ported"}, with(model, {"--power", "10"}), "--voltage"},
+      // plot draws no limit of the port's air speed.
+      {{"plot", "ported"}, with(model, {"-o", "x.svg"}), "--port-speed"},
+      // No figure with another unit, or no driver's name in the result.
+      {{"convert"}, {"10L"}, "--metric"},
+      {{"crossover"}, crossover, "--metric"},
+      {{"align"}, {"--qts", ".4"}, "--name"},
+  };
+  for (const Unknown& c : unknown) {
+    std::string path;
+    for (const std::string& word : c.command) path += (path.empty() ? "" : " ") + word;
+    const CliResult r = runCli(with(with(c.command, c.args), {c.option, "5"}));
+    EXPECT_EQ(r.status, 2) << path << " " << c.option;
+    EXPECT_EQ(r.err, "sonavent: " + path + ": unknown option " + c.option +
+                         (c.near.empty() ? "" : " (did you mean " + c.near + "?)") + "; sonavent " +
+                         path + " --help lists the options\n");
+    // Neither the command's help nor its design word's lists it.
+    EXPECT_FALSE(helpNames(c.command, c.option)) << path << " " << c.option;
+    EXPECT_FALSE(helpNames({c.command[0]}, c.option)) << path << " " << c.option;
+  }
+  // Still offered where it changes something.
+  EXPECT_TRUE(helpNames({"response"}, "--sd"));
+  EXPECT_TRUE(helpNames({"check", "ported"}, "--port-speed"));
+  EXPECT_TRUE(helpNames({"sealed"}, "--metric"));
+
+  struct Refused {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Refused refused[] = {
+      {with({"response", "sealed"}, with(driver, {"--re", "6"})),
+       "--re: only with --spl or --format frd (the physical model)"},
+      {with({"response", "sealed"}, with(driver, {"--time", "step", "--sd", "100"})),
+       "--sd: not with --time (it is one of the physical model's)"},
+      {with({"power", "ported"}, with(entries, {"--ports", "2"})),
+       "--ports: the port's size is not given (--port-diameter, or --port-width and "
+       "--port-height)"},
+      {with({"power", "ported"}, with(entries, {"--port-speed", "20"})),
+       "--port-speed: the port's size is not given (--port-diameter, or --port-width and "
+       "--port-height)"},
+  };
+  for (const Refused& c : refused) {
+    const CliResult r = runCli(c.args);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "sonavent: " + c.err + "\n");
   }
 }
 

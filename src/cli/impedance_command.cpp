@@ -76,8 +76,9 @@ void addImpedanceCommand(CLI::App& app, Context& context, Run& run) {
       "impedance",
       "the electrical impedance of a design from the physical model (sealed or ported and its "
       "options)");
-  addModelDriverOptions(*c, o->model);
-  addModelBoxOptions(*c, o->model);
+  // The impedance does not depend on the cone's area, the limits or the port's size.
+  addModelDriverOptions(*c, o->model, ModelUse::Impedance);
+  addModelBoxOptions(*c, o->model, ModelUse::Impedance);
   addRangeOptions(*c, o->range, true);
   c->add_option("--format", o->format, "text (default), json, csv or zma")
       ->check(CLI::IsMember({"text", "json", "csv", "zma"}));

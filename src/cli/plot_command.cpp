@@ -667,8 +667,9 @@ void addPlotCommand(CLI::App& app, Context& context, Run& run) {
   o->power_option = addNumber(*c, "--power", o->power,
                               "the input power of --show excursion (0.01 to 999 watts RMS)");
   c->add_flag("--metric", o->metric, "litres in the legends and the excursion in millimetres");
-  addModelBoxOptions(*c, o->model);
-  addDriveOptions(*c, o->model, false);
+  // The model's curves: the SPL, the impedance, the port's air speed (no limits).
+  addModelBoxOptions(*c, o->model, ModelUse::Level | ModelUse::Impedance | ModelUse::Port);
+  addDriveOptions(*c, o->model, DriveBy::Voltage);
   c->add_option("--style", o->style,
                 "screen (default): the graphics screen's picture, 640 pixels wide; print: "
                 "black on white, anti-aliased, at any --size, also as a PDF")

@@ -163,6 +163,9 @@ constexpr NumberRule kDurationMs{0.1F, 10000, Unit::None, false};
 // The step or impulse response of the design and its chain over --duration.
 int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& given) {
   if (o.format == "frd") throw UsageError("--format frd: not with --time");
+  if (const CLI::Option* model = givenModelOption(o.model)) {
+    throw UsageError(model->get_name() + ": not with --time (it is one of the physical model's)");
+  }
   o.output.format = o.format;
   if (o.spl || o.phase || o.delay || o.range.given() || o.resolution_option->count() > 0) {
     throw UsageError(
@@ -207,6 +210,10 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
   if (!o.time.empty()) return runTimeResponse(context, o, given);
   if (o.duration_option->count() > 0) throw UsageError("--duration: only with --time");
   if (o.spl || o.format == "frd") return runSplResponse(context, o, given);
+  // The relative response: the physical model's options would change nothing.
+  if (const CLI::Option* model = givenModelOption(o.model)) {
+    throw UsageError(model->get_name() + ": only with --spl or --format frd (the physical model)");
+  }
   o.output.format = o.format;
   const bool ranged = o.range.given();
   if (ranged && o.resolution_option->count() > 0) {
@@ -309,7 +316,7 @@ void addResponseCommand(CLI::App& app, Context& context, Run& run) {
               "physical model (needs --re, and --qes or --qms)");
   addModelDriverOptions(*c, o->model);
   addModelBoxOptions(*c, o->model);
-  addDriveOptions(*c, o->model, true);
+  addDriveOptions(*c, o->model, DriveBy::VoltageOrPower);
   addFilterOption(*c, o->filters);
   c->add_option("--time", o->time,
                 "step or impulse: the response in time of the relative response and the chain")
