@@ -271,7 +271,7 @@ int deliver(Context& context, const PlotOptions& o, const ScreenModel& screen,
   if (o.file.empty()) {
     std::string error;
     if (!context.console.show_inline || !context.console.show_inline(screen, error)) {
-      context.console.err << "sonavent plot: " << error << "\n";
+      context.console.err << "sonavent: " << error << "\n";
       return 1;
     }
   } else {
@@ -619,7 +619,7 @@ int runPlot(Context& context, const PlotOptions& o) {
   try {
     return plotAsAsked(context, o);
   } catch (const HiddenColours& h) {
-    context.console.err << "sonavent plot: SONAVENT.SCR: " << h.message << "\n";
+    context.console.err << "sonavent: SONAVENT.SCR: " << h.message << "\n";
     return 1;
   }
 }
