@@ -5,6 +5,8 @@
 #include "cli/context.h"
 #include "cli/values.h"
 #include "core/number_format.h"
+#include "model/driver.h"
+#include "model/driver_arrangement.h"
 #include "power/power_table.h"
 #include "response/transfer_functions.h"
 
@@ -48,8 +50,8 @@ void addRangeOptions(CLI::App& command, RangeOptions& options, bool with_points)
   }
 }
 
-FrequencyRange readRange(const RangeOptions& options) {
-  FrequencyRange range;
+FrequencyRange readRange(const RangeOptions& options, const FrequencyRange& unless) {
+  FrequencyRange range = unless;
   if (given(options.from_option)) range.from_hz = readNumber("--from", options.from, kRangeEnd);
   if (given(options.to_option)) range.to_hz = readNumber("--to", options.to, kRangeEnd);
   if (given(options.points_option))
@@ -105,8 +107,25 @@ PowerInputs readPowerEntries(const PowerEntryOptions& o, EntriesNeeded needed) {
   return e;
 }
 
+PowerInputs arrangedEntries(const PowerInputs& each, const model::DriverArrangement& arrangement) {
+  if (model::single(arrangement)) return each;
+  // Any figures will do where the entries are missing: only those given are scaled.
+  model::DriverParameters d;
+  d.fs = d.qes = d.qms = d.vas = 1;
+  d.re = each.re.value_or(1);
+  d.sd = model::pistonArea(each.diameter.value_or(1));
+  d.pe = each.max_power.value_or(0);
+  const model::DriverParameters all = model::equivalentDriver(d, arrangement);
+  PowerInputs e = each;
+  if (e.re) e.re = all.re;
+  if (e.diameter) e.diameter = model::pistonDiameter(all.sd);
+  if (e.max_power) e.max_power = all.pe;
+  return e;
+}
+
 PowerModel powerModel(const Design& design, const PowerInputs& entries, Steps& steps) {
-  return sv::powerModel(design.driver, design.record(), entries, steps);
+  return sv::powerModel(design.driver, design.record(),
+                        arrangedEntries(entries, design.arrangement), steps);
 }
 
 }  // namespace sv::cli

@@ -34,8 +34,9 @@ struct FrequencyRange {
   double to_hz = 200;
   int points = 91;  // as many as the response table has at its default resolution
 };
-// The range given, the table's 20 to 200 hertz where an end is not; UsageError.
-FrequencyRange readRange(const RangeOptions& options);
+// The range given, the table's 20 to 200 hertz (or the ends of `unless`)
+// where an end is not; UsageError.
+FrequencyRange readRange(const RangeOptions& options, const FrequencyRange& unless = {});
 
 // A frequency as figures are named: "20", "63.2456".
 std::string hertzText(double hz);
@@ -63,7 +64,13 @@ PowerEntryOptions mergedEntries(const PowerEntryOptions& own, const PowerEntryOp
 enum class EntriesNeeded { All, ForExcursion };
 PowerInputs readPowerEntries(const PowerEntryOptions& options, EntriesNeeded needed);
 
-// The power screen's driver constants and box model of a design, step by step.
+// The power screen's entries of one driver as those of the driver that stands
+// for all the design's drivers: the piston all their cones, the power rating
+// all of theirs, Re that of the network of their coils.
+PowerInputs arrangedEntries(const PowerInputs& each, const model::DriverArrangement& arrangement);
+
+// The power screen's driver constants and box model of a design (its drivers
+// all together), step by step.
 PowerModel powerModel(const Design& design, const PowerInputs& entries, Steps& steps);
 
 }  // namespace sv::cli

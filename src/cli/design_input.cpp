@@ -1,5 +1,7 @@
 #include "cli/design_input.h"
 
+#include <regex>
+
 #include "cli/analysis.h"
 #include "cli/values.h"
 #include "response/transfer_functions.h"
@@ -52,7 +54,60 @@ void portedDesign(const DesignOptions& o, Design& d, Steps& steps) {
   d.deviation = deviationStep(d.driver, d.boxVolume, steps);
 }
 
+// "2s2p": the drivers of each string and the strings.
+bool readStrings(const std::string& text, int& series, int& parallel) {
+  static const std::regex kStrings("([1-9][0-9]{0,3})s([1-9][0-9]{0,3})p");
+  std::smatch m;
+  if (!std::regex_match(text, m, kStrings)) return false;
+  series = std::stoi(m[1].str());
+  parallel = std::stoi(m[2].str());
+  return true;
+}
+
 }  // namespace
+
+model::DriverArrangement readArrangement(const ArrangementOptions& o) {
+  model::DriverArrangement a;
+  const bool isobaric = !o.isobaric.empty();
+  if (isobaric)
+    a.isobaric = o.isobaric == "tunnel" ? model::Isobaric::Tunnel : model::Isobaric::Clamshell;
+  // A pair unless told how many.
+  int count = o.drivers.empty() ? (isobaric ? 2 : 1) : readInteger("--drivers", o.drivers, 1, 1024);
+  int series = 1;
+  int parallel = 1;
+  if (readStrings(o.wiring, series, parallel)) {
+    if (!o.drivers.empty() && series * parallel != count) {
+      throw UsageError("--wiring: " + o.wiring + " is " + std::to_string(series * parallel) +
+                       " drivers, not the " + std::to_string(count) + " of --drivers");
+    }
+    count = series * parallel;
+  } else if (o.wiring.empty() || o.wiring == "parallel") {
+    parallel = count;
+  } else if (o.wiring == "series") {
+    series = count;
+  } else {
+    throw UsageError("--wiring: \"" + o.wiring +
+                     "\" is not parallel, series or SsPp (2s2p: 2 strings of 2 in series)");
+  }
+  if (count > 1024) throw UsageError("--wiring: at most 1024 drivers");
+  a.series = series;
+  a.parallel = parallel;
+  if (isobaric && count % 2 != 0) {
+    throw UsageError("--isobaric: pairs need an even count of drivers, not " +
+                     std::to_string(count));
+  }
+  if (!o.voice_coils.empty()) a.voiceCoils = readInteger("--voice-coils", o.voice_coils, 1, 2);
+  if (a.voiceCoils == 2) {
+    if (o.coil_wiring.empty()) {
+      throw UsageError("--coil-wiring: no value given (series or parallel, with --voice-coils 2)");
+    }
+    a.coilWiring =
+        o.coil_wiring == "series" ? model::CoilWiring::Series : model::CoilWiring::Parallel;
+  } else if (!o.coil_wiring.empty()) {
+    throw UsageError("--coil-wiring: only with --voice-coils 2");
+  }
+  return a;
+}
 
 CurrentDesign Design::record() const {
   CurrentDesign d;
@@ -67,7 +122,10 @@ bool Design::complete() const {
 
 Design computeDesign(const DesignOptions& options, Files& files, Steps& steps) {
   Design d;
-  d.driver = readDriver(options.driver, files);
+  d.arrangement = readArrangement(options.arrangement);
+  d.each = readDriver(options.driver, files);
+  d.driver = d.each;
+  d.driver.vas *= model::complianceVolumeFactor(d.arrangement);
   if (options.sealed) {
     sealedDesign(options, d, steps);
   } else {

@@ -6,12 +6,17 @@
 #include "cli/steps.h"
 #include "core/records.h"
 #include "design/design_steps.h"
+#include "model/driver_arrangement.h"
 
 namespace sv::cli {
 
 // A design as its screen computes it, with the figures the screen shows.
 struct Design : DesignFigures {
+  // The driver the box holds: with several, the one that stands for them all
+  // (its Vas theirs together), whose design the screens' computations give.
   DriverRecord driver;
+  DriverRecord each;  // one of them, as given
+  model::DriverArrangement arrangement;
   std::string designType;    // kSealed, kOptimalPorted or kNonOptimalPorted
   Figure deviation;          // ported
   Figure resonantFrequency;  // sealed
@@ -22,6 +27,9 @@ struct Design : DesignFigures {
   // Every figure of the design's type was computed.
   bool complete() const;
 };
+
+// The drivers' count and wiring as given (UsageError).
+model::DriverArrangement readArrangement(const ArrangementOptions& options);
 
 // Reads the options (UsageError, FileFailure) and computes the design step by step.
 Design computeDesign(const DesignOptions& options, Files& files, Steps& steps);

@@ -2,9 +2,31 @@
 
 namespace sv::cli {
 
+void addArrangementOptions(CLI::App& command, ArrangementOptions& options) {
+  addNumber(command, "--drivers", options.drivers,
+            "identical drivers in the one box (1 to 1024, default 1; an isobaric pair counts 2)");
+  command
+      .add_option("--wiring", options.wiring,
+                  "how the drivers are wired: parallel (the default), series, or SsPp: strings "
+                  "of S in series, P strings in parallel (2s2p is 2 || 2)")
+      ->type_name("WIRING");
+  command
+      .add_option("--isobaric", options.isobaric,
+                  "the drivers in isobaric pairs, only one cone of each radiating (the air "
+                  "between them taken as rigid)")
+      ->check(CLI::IsMember({"clamshell", "tunnel"}));
+  addNumber(command, "--voice-coils", options.voice_coils,
+            "voice coils on each driver (1 or 2); with 2, --re and --le are one coil's");
+  command
+      .add_option("--coil-wiring", options.coil_wiring,
+                  "how the two voice coils of each driver are wired")
+      ->check(CLI::IsMember({"series", "parallel"}));
+}
+
 void addSealedOptions(CLI::App& command, DesignOptions& options) {
   options.sealed = true;
   addDriverOptions(command, options.driver);
+  addArrangementOptions(command, options.arrangement);
   options.qtc_option =
       command.add_option("--qtc", options.qtc, "target Qtc, from Qts + 0.01 to 5.0 (default 0.9)")
           ->expected(0, 1)
@@ -21,6 +43,7 @@ void addSealedOptions(CLI::App& command, DesignOptions& options) {
 void addPortedOptions(CLI::App& command, DesignOptions& options) {
   options.sealed = false;
   addDriverOptions(command, options.driver);
+  addArrangementOptions(command, options.arrangement);
   options.volume_option =
       command
           .add_option("--volume", options.volume,

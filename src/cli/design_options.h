@@ -9,10 +9,17 @@
 
 namespace sv::cli {
 
+// How many drivers the box holds and how they are wired: --drivers,
+// --wiring, --isobaric, --voice-coils, --coil-wiring, as given.
+struct ArrangementOptions {
+  std::string drivers, wiring, isobaric, voice_coils, coil_wiring;
+};
+
 // A design given on the command line: `sealed` with --qtc or --volume, or
 // `ported` with nothing, --volume, or --volume and --tuning.
 struct DesignOptions {
   DriverOptions driver;
+  ArrangementOptions arrangement;
   bool sealed = true;
   std::string qtc, volume, tuning;
   CLI::Option* qtc_option = nullptr;
@@ -20,6 +27,7 @@ struct DesignOptions {
   CLI::Option* tuning_option = nullptr;
 };
 
+void addArrangementOptions(CLI::App& command, ArrangementOptions& options);
 void addSealedOptions(CLI::App& command, DesignOptions& options);
 void addPortedOptions(CLI::App& command, DesignOptions& options);
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/values.h"
+#include "model/driver_arrangement.h"
 #include "platform/file_names.h"
 
 namespace sv::cli {
@@ -23,7 +24,7 @@ Figure litres(const Figure& cubic_feet) {
 }  // namespace
 
 void describeDesign(const Design& design, bool metric, Output& output) {
-  const DriverRecord& driver = design.driver;
+  const DriverRecord& driver = design.each;
   const std::string name = hostName(driver.name);  // the code page's characters in UTF-8
   output.add("name", name);
   output.add("design_type", design.designType);
@@ -31,6 +32,24 @@ void describeDesign(const Design& design, bool metric, Output& output) {
   output.addEntered("qts", driver.qts);
   output.addEntered("vas_ft3", driver.vas);
   output.add("vas_l", enteredLitres(driver.vas));
+  const model::DriverArrangement& a = design.arrangement;
+  const bool several = !model::single(a);
+  if (several) {
+    // What the box holds; the design is that of the driver standing for them all.
+    output.add("arrangement", model::arrangementText(a));
+    output.add("drivers", static_cast<double>(model::driverCount(a)));
+    output.add("wiring", model::wiringName(a));
+    output.add("isobaric", model::isobaricName(a.isobaric));
+    output.add("voice_coils", static_cast<double>(a.voiceCoils));
+    // Empty for one coil: the same keys whatever the drivers.
+    if (a.voiceCoils == 2) {
+      output.add("coil_wiring", model::coilWiringName(a.coilWiring));
+    } else {
+      output.add("coil_wiring", Figure{});
+    }
+    output.add("equivalent_vas_ft3", design.driver.vas);
+    output.add("equivalent_vas_l", litres(design.driver.vas));
+  }
   output.addEntered("volume_ft3", design.boxVolume);
   output.add("volume_l", enteredLitres(design.boxVolume));
 
@@ -40,6 +59,12 @@ void describeDesign(const Design& design, bool metric, Output& output) {
   text.push_back(masked("Qts                   =  ##.###", driver.qts));
   text.push_back(metric ? masked(kVasLitres, litres(driver.vas)) : masked(kVas, driver.vas));
   text.push_back(masked("Free air resonance    =  ##.### hertz", driver.fs));
+  if (several) {
+    text.push_back("Drivers               = " + model::arrangementText(a));
+    text.push_back(
+        metric ? masked("Vas of them all       = ####.### liters", litres(design.driver.vas))
+               : masked("Vas of them all       = ###.### cubic feet", design.driver.vas));
+  }
   text.emplace_back();
   text.push_back(metric ? masked(kVolumeLitres, litres(design.boxVolume))
                         : masked(kVolume, design.boxVolume));
@@ -72,6 +97,11 @@ void describeDesign(const Design& design, bool metric, Output& output) {
     text.push_back(masked("Enclosure tuning      =  ##.### hertz", design.tuningFrequency));
     text.push_back(masked("System is down 3 dB   @ ###.### hertz", design.curveF3));
   }
+}
+
+std::string arrangementSuffix(const Design& design) {
+  if (model::single(design.arrangement)) return "";
+  return ", " + model::arrangementText(design.arrangement);
 }
 
 }  // namespace sv::cli

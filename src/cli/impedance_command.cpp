@@ -31,9 +31,14 @@ int runImpedance(Context& context, ImpedanceOptions& o, const DesignOptions& giv
   describeDesign(design, o.output.metric, out);
   Table table{"impedance", {"hz", "ohm", "deg"}, {}};
   if (m.speaker) {
-    const model::DriverParameters& d = m.speaker->driver();
+    const model::DriverParameters& d = m.each;
     out.addEntered("re_ohm", d.re);
     out.add("le_mh", d.le * 1000);
+    if (!model::single(design.arrangement)) {
+      // What the terminals see: the network of all the coils.
+      out.add("equivalent_re_ohm", m.speaker->driver().re);
+      out.add("equivalent_le_mh", m.speaker->driver().le * 1000);
+    }
     out.addEntered("qes", d.qes);
     out.add("qms", d.qms);
     out.add("ql", m.speaker->box().ql);
@@ -51,11 +56,12 @@ int runImpedance(Context& context, ImpedanceOptions& o, const DesignOptions& giv
     }
   }
   if (zma) {
-    writeMeasurement(table,
-                     {"SONAVENT impedance: " + design.designType + ", Fs " +
-                          hertzText(design.driver.fs) + " Hz, Qts " + hertzText(design.driver.qts),
-                      "Hz Ohm Deg"},
-                     context.console.out);
+    writeMeasurement(
+        table,
+        {"SONAVENT impedance: " + design.designType + ", Fs " + hertzText(design.driver.fs) +
+             " Hz, Qts " + hertzText(design.driver.qts) + arrangementSuffix(design),
+         "Hz Ohm Deg"},
+        context.console.out);
     return reportFailures(context, "impedance", steps);
   }
   out.table = std::move(table);

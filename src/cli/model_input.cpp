@@ -7,6 +7,7 @@
 #include "cli/context.h"
 #include "cli/values.h"
 #include "model/air.h"
+#include "model/driver_arrangement.h"
 
 namespace sv::cli {
 
@@ -90,7 +91,18 @@ model::Box boxOf(const Design& design, const ModelOptions& o) {
   return box;
 }
 
-model::Drive driveOf(const ModelOptions& o, double re, std::string& text) {
+// What each of several drivers gets of the drive: "; each driver 20 W, 7.74597 V".
+std::string eachDriverText(const model::DriverArrangement& a, double voltage,
+                           std::optional<double> watts) {
+  if (model::driverCount(a) == 1) return "";
+  const model::DriverShare share = model::driverShare(a);
+  std::string text = "; each driver ";
+  if (watts) text += figureText(*watts * share.power) + " W, ";
+  return text + figureText(voltage * share.voltage) + " V";
+}
+
+model::Drive driveOf(const ModelOptions& o, double re, const model::DriverArrangement& a,
+                     std::string& text) {
   model::Drive drive;
   if (!o.voltage.empty() && !o.power.empty()) {
     throw UsageError("--voltage: not with --power (the power gives the voltage across Re)");
@@ -98,10 +110,13 @@ model::Drive driveOf(const ModelOptions& o, double re, std::string& text) {
   if (!o.power.empty()) {
     const double watts = readNumber("--power", o.power, kPower);
     drive.voltage = model::voltageForPower(watts, re);
-    text = figureText(watts) + " W into Re (" + figureText(drive.voltage) + " V)";
+    text = figureText(watts) + " W into Re (" + figureText(drive.voltage) + " V" +
+           eachDriverText(a, drive.voltage, watts) + ")";
   } else {
     drive.voltage = o.voltage.empty() ? 2.83 : readNumber("--voltage", o.voltage, kVoltage);
     text = figureText(drive.voltage) + " V";
+    const std::string each = eachDriverText(a, drive.voltage, {});
+    if (!each.empty()) text += " (" + each.substr(2) + ")";
   }
   drive.distance = o.distance.empty() ? 1 : readNumber("--distance", o.distance, kDistance);
   if (o.space.empty() || o.space == "half") {
@@ -144,9 +159,17 @@ ModelDesign build(const Design& design, const ModelOptions& o, model::DriverPara
   ModelDesign m;
   m.pistonKnown = pistonKnown;
   if (!pistonKnown) d.sd = model::pistonArea(0.2);  // any: nothing shown depends on it
+  // The figures given are one driver's (one coil's Re and Le): the box holds
+  // the driver that stands for them all.
+  m.each = d;
+  try {
+    d = model::equivalentDriver(d, design.arrangement);
+  } catch (const model::ModelError& e) {
+    throw UsageError(e.what());
+  }
   m.portSpeedLimit = o.port_speed.empty() ? model::kPortSpeedLimit
                                           : readNumber("--port-speed", o.port_speed, kPortSpeed);
-  const model::Drive drive = driveOf(o, d.re, m.driveText);
+  const model::Drive drive = driveOf(o, d.re, design.arrangement, m.driveText);
   if (!design.complete()) return m;
   try {
     m.speaker.emplace(d, boxOf(design, o), drive);
@@ -178,6 +201,22 @@ class AddedOptions {
 
 }  // namespace
 
+std::optional<double> readPistonArea(const std::string& sd, const std::string& diameter) {
+  if (!sd.empty() && !diameter.empty()) throw UsageError("--sd: not with --cone-diameter");
+  if (!sd.empty()) return readNumber("--sd", sd, kSd) / 10000;
+  if (!diameter.empty()) {
+    return model::pistonArea(readNumber("--cone-diameter", diameter, kDiameter) *
+                             model::kMetresPerInch);
+  }
+  return std::nullopt;
+}
+
+void addPistonOptions(CLI::App& c, std::string& sd, std::string& diameter) {
+  addNumber(c, "--sd", sd, "the cone's effective area (1 to 100000 square centimetres)");
+  addNumber(c, "--cone-diameter", diameter,
+            "the cone's effective diameter instead of --sd (0.1 to 999 inches, or cm: 16.5cm)");
+}
+
 void addModelDriverOptions(CLI::App& c, ModelOptions& o, ModelUse uses) {
   const AddedOptions added(c, o);
   o.command = &c;
@@ -185,11 +224,7 @@ void addModelDriverOptions(CLI::App& c, ModelOptions& o, ModelUse uses) {
   addNumber(c, "--le", o.le, "the voice coil's inductance (0 to 1000 millihenries, default 0)");
   addNumber(c, "--qes", o.qes, "Qes (0.01 to 999, above Qts); Qms follows from Qts");
   addNumber(c, "--qms", o.qms, "Qms (0.01 to 999, above Qts); Qes follows from Qts");
-  if (offered(uses, ModelUse::Excursion | ModelUse::Limits)) {
-    addNumber(c, "--sd", o.sd, "the cone's effective area (1 to 100000 square centimetres)");
-    addNumber(c, "--cone-diameter", o.diameter,
-              "the cone's effective diameter instead of --sd (0.1 to 999 inches, or cm: 16.5cm)");
-  }
+  if (offered(uses, ModelUse::Excursion | ModelUse::Limits)) addPistonOptions(c, o.sd, o.diameter);
   if (offered(uses, ModelUse::Limits)) {
     addNumber(c, "--xmax", o.xmax, "the linear excursion, one way, peak (0.01 to 1000 mm)");
     addNumber(c, "--pe", o.pe, "the thermal power rating (0.01 to 100000 watts)");
@@ -240,23 +275,14 @@ const CLI::Option* givenModelOption(const ModelOptions& o) {
 
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_split) {
   model::DriverParameters d;
-  d.fs = design.driver.fs;
-  d.vas = design.driver.vas * model::kCubicMetresPerCubicFoot;
+  d.fs = design.each.fs;
+  d.vas = design.each.vas * model::kCubicMetresPerCubicFoot;
   d.re = required("--re", o.re, kRe);
   splitQ(design, o, needs_split, d);
   d.le = optional("--le", o.le, kLe).value_or(0) / 1000;
-  if (!o.sd.empty() && !o.diameter.empty()) {
-    throw UsageError("--sd: not with --cone-diameter");
-  }
-  bool piston = true;
-  if (!o.sd.empty()) {
-    d.sd = readNumber("--sd", o.sd, kSd) / 10000;
-  } else if (!o.diameter.empty()) {
-    d.sd = model::pistonArea(readNumber("--cone-diameter", o.diameter, kDiameter) *
-                             model::kMetresPerInch);
-  } else {
-    piston = false;
-  }
+  const std::optional<double> sd = readPistonArea(o.sd, o.diameter);
+  const bool piston = sd.has_value();
+  if (piston) d.sd = *sd;
   d.xmax = optional("--xmax", o.xmax, kXmax).value_or(0) / 1000;
   d.pe = optional("--pe", o.pe, kPe).value_or(0);
   return build(design, o, d, piston);
@@ -265,8 +291,8 @@ ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, const PowerEntriesForModel& e,
                         std::optional<double> drive_power_w) {
   model::DriverParameters d;
-  d.fs = design.driver.fs;
-  d.vas = design.driver.vas * model::kCubicMetresPerCubicFoot;
+  d.fs = design.each.fs;
+  d.vas = design.each.vas * model::kCubicMetresPerCubicFoot;
   if (!e.re) throw UsageError("--re: no value given (" + rangeText(kRe) + ")");
   if (!e.qes) throw UsageError("--qes: no value given (" + rangeText(kQ) + ")");
   d.re = *e.re;

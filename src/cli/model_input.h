@@ -49,6 +49,11 @@ constexpr bool offered(ModelUse uses, ModelUse serves) {
 // required one (a voltage would only contradict it).
 enum class DriveBy { VoltageOrPower, Voltage, Power };
 
+// The piston's area in square metres from --sd (square centimetres) or
+// --cone-diameter (inches or cm), or nothing when neither is given; UsageError.
+std::optional<double> readPistonArea(const std::string& sd, const std::string& diameter);
+void addPistonOptions(CLI::App& command, std::string& sd, std::string& diameter);
+
 // The groups a command takes; power has its own driver entries and --power.
 void addModelDriverOptions(CLI::App& command, ModelOptions& options,
                            ModelUse uses = kEveryModelUse);
@@ -64,6 +69,7 @@ const CLI::Option* givenModelOption(const ModelOptions& options);
 // known: the level and the impedance do not depend on it, the excursion does.
 struct ModelDesign {
   std::optional<model::Loudspeaker> speaker;
+  model::DriverParameters each;  // one of the design's drivers, as given
   bool pistonKnown = false;
   double portSpeedLimit = model::kPortSpeedLimit;  // metres per second
   std::string driveText;                           // "2.83 V at 1 m, half space"

@@ -7,11 +7,13 @@
 #include "cli/design_input.h"
 #include "cli/design_output.h"
 #include "cli/filter_input.h"
+#include "cli/measurement_input.h"
 #include "cli/model_input.h"
 #include "cli/parse_messages.h"
 #include "cli/values.h"
 #include "core/program.h"
 #include "core/settings.h"
+#include "model/driver_arrangement.h"
 #include "platform/file_names.h"
 #include "platform/png_encode.h"
 #include "platform/svg_picture.h"
@@ -46,6 +48,7 @@ struct PlotOptions {
   std::vector<std::string> designs;  // the texts of --design
   std::vector<std::string> filters;  // the chain of designs without one of their own
   DriverOptions driver;              // shared by the designs
+  ArrangementOptions arrangement;    // shared by the designs
   PowerEntryOptions entries;         // shared by the designs
   std::string file, display = "VGA", resolution, show = "level", power;
   std::string picture;  // --format: the picture's format on standard output (-o -)
@@ -62,6 +65,10 @@ struct PlotOptions {
   CLI::Option* dpi_option = nullptr;
   CLI::Option* line_width_option = nullptr;
   CLI::Option* title_option = nullptr;
+  // A measured impedance curve shown with the designs' (or alone with its fit).
+  std::string measured, coil = "plain";
+  CLI::Option* measured_option = nullptr;
+  CLI::Option* coil_option = nullptr;
   bool print() const { return style == "print"; }
 };
 
@@ -102,6 +109,12 @@ DriverOptions mergedDriver(const DriverOptions& own, const DriverOptions& shared
 PlotDesign merged(const PlotDesign& own, const PlotOptions& o) {
   PlotDesign d = own;
   d.design.driver = mergedDriver(own.design.driver, o.driver);
+  // The drivers' count and wiring go together: a design that says any of them says all.
+  const ArrangementOptions& a = own.design.arrangement;
+  if (a.drivers.empty() && a.wiring.empty() && a.isobaric.empty() && a.voice_coils.empty() &&
+      a.coil_wiring.empty()) {
+    d.design.arrangement = o.arrangement;
+  }
   d.entries = mergedEntries(own.entries, o.entries);
   if (d.filters.empty()) d.filters = o.filters;
   return d;
@@ -331,6 +344,18 @@ int plotScreen(Context& context, const PlotOptions& o, const DesignOptions& give
   return deliver(context, o, program->screen(), recorder, steps);
 }
 
+// The drivers a design holds, where it holds more than one plain driver:
+// "  4 drivers 2s2p", "  2 drivers parallel isobaric", "  dual coil series".
+std::string arrangementLabel(const model::DriverArrangement& a) {
+  if (model::single(a)) return "";
+  std::string label;
+  const int n = model::driverCount(a);
+  if (n > 1) label += "  " + std::to_string(n) + " drivers " + model::wiringName(a);
+  if (a.isobaric != model::Isobaric::None) label += " isobaric";
+  if (a.voiceCoils == 2) label += std::string("  dual coil ") + model::coilWiringName(a.coilWiring);
+  return label;
+}
+
 // The legend's text: the driver, the design's type and its main figures. The
 // screen draws the name in its code page, the print style in UTF-8.
 std::string designLabel(const Design& d, bool metric, bool print) {
@@ -345,7 +370,7 @@ std::string designLabel(const Design& d, bool metric, bool print) {
   } else {
     label += masked("  FB=###.# Hz", d.tuningFrequency);
   }
-  return label;
+  return label + arrangementLabel(d.arrangement);
 }
 
 // The quantity shown of one design at each frequency; empty where a figure
@@ -402,7 +427,7 @@ std::vector<Figure> designCurve(const Design& design, const PlotDesign& given, c
     Figure volts;
     if (excursion) {
       const double watts = readNumber("--power", o.power, {0.01f, 999.0f, Unit::Watts});
-      volts = voltsAtPower(entries, watts, steps);
+      volts = voltsAtPower(arrangedEntries(entries, design.arrangement), watts, steps);
     }
     const PowerModel model = powerModel(design, entries, steps);
     OncePerStep line(steps);
@@ -462,6 +487,7 @@ ValueAxis axisOf(const std::string& show) {
 // The print style's title: --title, or the drivers and the designs.
 std::string titleOf(const PlotOptions& o, const std::vector<Design>& designs) {
   if (!o.title.empty()) return o.title;
+  if (designs.empty()) return "Measured impedance: " + o.measured;
   std::vector<std::string> names, types;
   for (const Design& d : designs) {
     const std::string name = hostName(d.driver.name);  // the print style's text is UTF-8
@@ -491,9 +517,29 @@ std::string wordsDriverHint(const PlotOptions& o) {
   return "";
 }
 
+// The measured curve, and before it (with no design to compare it with) the
+// curve fitted to it over its whole span.
+void addMeasuredCurves(const PlotOptions& o, const model::ImpedanceCurve& curve, bool with_fit,
+                       ComparisonGraph& graph) {
+  if (with_fit) {
+    const model::CoilModel coil = coilOf(o.coil);
+    const model::ImpedanceFit fit = fitImpedanceFile(o.measured, curve, 0, HUGE_VAL, coil);
+    ComparisonCurve fitted;
+    fitted.label = std::string("fitted, ") + coilName(coil) +
+                   " coil:" + masked(" RE=#.## ohm", fit.value[model::kFitRe]) +
+                   masked("  FS=#.# Hz", fit.value[model::kFitFs]) + masked("  QTS=#.###", fit.qts);
+    for (const double f : graph.frequencies_hz) {
+      fitted.values.emplace_back(std::abs(model::fittedImpedance(fit, f)));
+    }
+    graph.curves.push_back(fitted);
+  }
+  graph.curves.push_back({"measured: " + o.measured, measuredOhmsAt(curve, graph.frequencies_hz)});
+}
+
 // Several designs, or one over another range or another quantity, on one graph.
 int plotComparison(Context& context, const PlotOptions& o, const std::vector<PlotDesign>& designs,
-                   const FrequencyRange& range, const std::vector<std::string>& texts) {
+                   const FrequencyRange& range, const std::vector<std::string>& texts,
+                   const std::optional<model::ImpedanceCurve>& measured) {
   if (given(o.resolution_option)) {
     throw UsageError(
         "--resolution: only for the graphics screen's graph (one design, --show "
@@ -535,6 +581,7 @@ int plotComparison(Context& context, const PlotOptions& o, const std::vector<Plo
     for (const Steps::Failure& f : own.failures()) steps.stepFailed(prefix + f.figure, f.code);
     graph.curves.push_back(curve);
   }
+  if (measured) addMeasuredCurves(o, *measured, designs.empty(), graph);
   bool any = false;
   for (const ComparisonCurve& c : graph.curves) any |= !c.values.empty();
   // No design has a curve: there is no graph to show.
@@ -587,17 +634,35 @@ int plotAsAsked(Context& context, const PlotOptions& o) {
     if (o.colours != "default")
       throw UsageError("--colours: the screen style's, not --style print's");
   }
+  std::optional<model::ImpedanceCurve> measured;
+  if (given(o.measured_option)) {
+    if (o.show != "impedance") throw UsageError("--measured: only with --show impedance");
+    measured = readImpedanceFile(o.measured, context.machine.platform().files);
+  } else if (given(o.coil_option)) {
+    throw UsageError("--coil: only with --measured");
+  }
   std::vector<std::unique_ptr<DesignWords>> parsers;
   std::vector<std::unique_ptr<CLI::App>> apps;
   const std::vector<PlotDesign> designs = plotDesigns(o, parsers, apps);
-  if (designs.empty()) {
+  if (designs.empty() && !measured) {
     throw UsageError("plot: no design (sealed or ported and its options, or --design)");
   }
-  if (designs.size() > kMaxComparedDesigns) {
-    throw UsageError("--design: at most " + std::to_string(kMaxComparedDesigns) +
-                     " designs on one graph");
+  if (!designs.empty() && given(o.coil_option)) {
+    throw UsageError("--coil: only for the fit of --measured alone (no design)");
   }
-  const FrequencyRange range = readRange(o.range);
+  // The measured curve (and its fit) take legend rows of their own.
+  const size_t own_curves = measured ? (designs.empty() ? 2 : 1) : 0;
+  if (designs.size() + own_curves > kMaxComparedDesigns) {
+    throw UsageError("--design: at most " + std::to_string(kMaxComparedDesigns - own_curves) +
+                     " designs on one graph" + (measured ? " with --measured" : ""));
+  }
+  FrequencyRange ends;
+  if (measured) {
+    // The measurement's span, within what a graph can show.
+    ends.from_hz = std::clamp(measured->samples.front().frequency_hz, 1.0, 20000.0);
+    ends.to_hz = std::clamp(measured->samples.back().frequency_hz, 1.0, 20000.0);
+  }
+  const FrequencyRange range = readRange(o.range, ends);
   // The graphics screen's own picture wherever it can show what is asked.
   if (!o.print() && designs.size() == 1 && o.show == "level" && range.from_hz == 20 &&
       range.to_hz == 200) {
@@ -612,7 +677,7 @@ int plotAsAsked(Context& context, const PlotOptions& o) {
   std::vector<std::string> texts;
   if (designs.size() > o.designs.size()) texts.emplace_back();  // the word's design
   texts.insert(texts.end(), o.designs.begin(), o.designs.end());
-  return plotComparison(context, o, designs, range, texts);
+  return plotComparison(context, o, designs, range, texts, measured);
 }
 
 int runPlot(Context& context, const PlotOptions& o) {
@@ -662,6 +727,7 @@ void addPlotCommand(CLI::App& app, Context& context, Run& run) {
                              "impedance", "port-velocity"}));
   addRangeOptions(*c, o->range, false);
   addDriverOptions(*c, o->driver);
+  addArrangementOptions(*c, o->arrangement);
   addPowerEntryOptions(*c, o->entries);
   addFilterOption(*c, o->filters);
   o->power_option = addNumber(*c, "--power", o->power,
@@ -690,6 +756,13 @@ void addPlotCommand(CLI::App& app, Context& context, Run& run) {
   o->title_option = c->add_option("--title", o->title,
                                   "the print style's title (default: the drivers and designs)")
                         ->type_name("TEXT");
+  o->measured_option =
+      c->add_option("--measured", o->measured,
+                    "with --show impedance: a measured impedance curve (a ZMA file) on the graph "
+                    "with the designs'; without a design, with the curve fitted to it "
+                    "(from the measurement's first to its last frequency unless --from, --to)")
+          ->type_name("FILE");
+  o->coil_option = addCoilOption(*c, o->coil);
   addWords(*c, o->word);
   o->word.sealed->fallthrough();
   o->word.ported->fallthrough();

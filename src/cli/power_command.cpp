@@ -82,7 +82,7 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
   const PowerModel model = powerModel(design, entries, steps);
   Figure volts;
   if (power) {
-    volts = voltsAtPower(entries, *power, steps);
+    volts = voltsAtPower(arrangedEntries(entries, design.arrangement), *power, steps);
   }
   std::vector<double> frequencies;
   if (ranged) {

@@ -122,11 +122,12 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
     }
   }
   if (frd) {
-    writeMeasurement(table,
-                     {"SONAVENT response: " + design.designType + ", " + m.driveText +
-                          (o.filters.empty() ? "" : ", through " + filtersText(o.filters)),
-                      "Hz dB Deg"},
-                     context.console.out);
+    writeMeasurement(
+        table,
+        {"SONAVENT response: " + design.designType + arrangementSuffix(design) + ", " +
+             m.driveText + (o.filters.empty() ? "" : ", through " + filtersText(o.filters)),
+         "Hz dB Deg"},
+        context.console.out);
     return reportFailures(context, "response", steps);
   }
   if (o.output.chosen() != Format::Text) {

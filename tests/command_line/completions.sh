@@ -57,5 +57,11 @@ check "csv" sonavent sealed --format c
 check "excursion" sonavent plot --show ex
 check "WOOFER.DRI" sonavent sealed --driver W
 check "--tube-diameter --tuning" sonavent vent --tu
+check "--zma" sonavent params --zm
+check "lossy" sonavent params --coil l
+check "WOOFER.DRI" sonavent params --zma W
+check "--measured" sonavent plot --show impedance --mea
+check "clamshell tunnel" sonavent impedance ported --isobaric ""
+check "--coil-wiring" sonavent response sealed --coil
 
 exit $FAILED
