@@ -126,8 +126,8 @@ TEST(CommandLineArrangement, TheModelsFiguresFollowTheWiring) {
                     c.excursion, 1e-6);
       }
       const json z1 = runJson(with(with({"impedance"}, box(kind, 1)), withoutArea(model)));
-      const json zn =
-          runJson(with(with(with({"impedance"}, box(kind, c.volume)), c.options), withoutArea(model)));
+      const json zn = runJson(
+          with(with(with({"impedance"}, box(kind, c.volume)), c.options), withoutArea(model)));
       ASSERT_EQ(z1["impedance"].size(), 25u);
       ASSERT_EQ(zn["impedance"].size(), 25u);
       for (size_t i = 0; i < z1["impedance"].size(); ++i) {

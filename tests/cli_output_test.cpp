@@ -90,9 +90,8 @@ TEST(CliOutput, JsonIsTheTextAJsonLibraryWritesForTheSameValues) {
   out.add("tiny", Figure(1.5e-7));
   out.add("huge", Figure(2.5e17));
   out.add("whole", Figure(-40.0));
-  out.table = Table{"response",
-                    {"hz", "db"},
-                    {{20.0, -16.027800000000001}, {22.5, Figure()}, {1e-4, 0.1 + 0.2}}};
+  out.table = Table{
+      "response", {"hz", "db"}, {{20.0, -16.027800000000001}, {22.5, Figure()}, {1e-4, 0.1 + 0.2}}};
   Json expected = Json::object();
   expected["name"] = "WOOFER, 12\"";
   expected["volume_ft3"] = 1.2990000000000002;
@@ -101,9 +100,9 @@ TEST(CliOutput, JsonIsTheTextAJsonLibraryWritesForTheSameValues) {
   expected["tiny"] = 1.5e-7;
   expected["huge"] = 2.5e17;
   expected["whole"] = -40;
-  expected["response"] = Json::array({Json{{"hz", 20}, {"db", -16.027800000000001}},
-                                      Json{{"hz", 22.5}, {"db", nullptr}},
-                                      Json{{"hz", 1e-4}, {"db", 0.1 + 0.2}}});
+  expected["response"] =
+      Json::array({Json{{"hz", 20}, {"db", -16.027800000000001}},
+                   Json{{"hz", 22.5}, {"db", nullptr}}, Json{{"hz", 1e-4}, {"db", 0.1 + 0.2}}});
   EXPECT_EQ(written(out, Format::Json), expected.dump(2) + "\n");
 
   Output empty;

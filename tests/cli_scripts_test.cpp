@@ -410,7 +410,8 @@ std::vector<std::string> listedCommands(const std::string& help) {
   for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
     const std::string line = help.substr(start, end - start);
     if (line.empty()) break;
-    if (line.starts_with("  ") && line[2] != ' ') names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    if (line.starts_with("  ") && line[2] != ' ')
+      names.push_back(line.substr(2, line.find(' ', 2) - 2));
   }
   return names;
 }
@@ -426,16 +427,16 @@ TEST(OwnMessages, EveryHelpFitsEightyColumns) {
     EXPECT_EQ(r.status, 0) << path;
     size_t start = 0;
     for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
-      EXPECT_LE(end - start, 80u) << "sonavent" << path << " --help: "
-                                  << r.out.substr(start, end - start);
+      EXPECT_LE(end - start, 80u) << "sonavent" << path
+                                  << " --help: " << r.out.substr(start, end - start);
     }
-    for (const std::string& sub : listedCommands(r.out)) commands.push_back(with(commands[i], {sub}));
+    for (const std::string& sub : listedCommands(r.out))
+      commands.push_back(with(commands[i], {sub}));
   }
   // The walk reached the design words of the commands that take them.
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"power", "sealed"}, {"plot", "ported"}, {"crossover"}}) {
-    EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end())
-        << command[0];
+    EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command[0];
   }
   struct Case {
     std::vector<std::string> command;
@@ -481,9 +482,9 @@ TEST(OwnMessages, AnOptionThatWouldChangeNothingIsNotOffered) {
   const std::vector<std::string> model = with(driver, {"--re", "6", "--qes", ".45"});
   const std::vector<std::string> entries =
       with(model, {"--cone-diameter", "8", "--excursion", ".3", "--max-power", "100"});
-  const std::vector<std::string> crossover = {"--ways", "2", "--woofer-impedance", "8",
-                                              "--tweeter-impedance", "8", "--woofer-crossover",
-                                              "2000"};
+  const std::vector<std::string> crossover = {
+      "--ways", "2", "--woofer-impedance", "8", "--tweeter-impedance", "8", "--woofer-crossover",
+      "2000"};
   struct Unknown {
     std::vector<std::string> command;
     std::vector<std::string> args;

@@ -218,16 +218,17 @@ int runCommandLine(const std::vector<std::string>& args, Console& console) {
     if (note.misuse) misuses.emplace_back(file, *note.misuse);
   }
   // A misuse that every file meets alike is the command line's own: told once.
-  const bool common =
-      misuses.size() == line->files.size() &&
-      std::all_of(misuses.begin(), misuses.end(),
-                  [&](const auto& m) { return m.second == misuses.front().second; });
+  const bool common = misuses.size() == line->files.size() &&
+                      std::all_of(misuses.begin(), misuses.end(), [&](const auto& m) {
+                        return m.second == misuses.front().second;
+                      });
   if (common) {
     report(console, misuses.front().second);
     return status;
   }
   for (const auto& [file, message] : misuses) {
-    report(console, message.starts_with(file + ": ") ? message : file + ": " + message);
+    const std::string named = file + ": ";
+    report(console, message.starts_with(named) ? message : named + message);
   }
   cli::writeBatch(batch.results, batch.format, console.out);
   return status;

@@ -13,7 +13,7 @@ constexpr size_t kNameColumn = 30;
 // The choices of an option with a list of them ("TEXT:{text,json,csv}" as the
 // parser names its type) as {text,json,csv}: the shell completions read them there.
 std::string typeText(const CLI::Option& option) {
-  const std::string type = option.get_type_name();
+  std::string type = option.get_type_name();
   const size_t colon = type.find(":{");
   if (colon == std::string::npos || type.back() != '}') return type;
   return type.substr(colon + 1);
@@ -41,6 +41,7 @@ std::string nameLines(const std::string& name) {
 
 std::vector<std::string> namesOf(const std::set<CLI::Option*>& options) {
   std::vector<std::string> names;
+  names.reserve(options.size());
   for (const CLI::Option* o : options) names.push_back(o->get_name());
   return names;
 }
@@ -71,12 +72,11 @@ class HelpFormatter : public CLI::Formatter {
 
   std::string make_option_desc(const CLI::Option* opt) const override {
     std::string text = opt->get_description();
-    const std::string relations = relationSentences(*opt);
+    std::string relations = relationSentences(*opt);
     if (relations.empty()) return text;
     if (text.empty()) return relations;
     const char last = text.back();
-    return text + (last == '.' || last == '!' || last == '?' ? " " : ". ") +
-           relations;
+    return text + (last == '.' || last == '!' || last == '?' ? " " : ". ") + relations;
   }
 
   std::string make_subcommand(const CLI::App* sub) const override {

@@ -38,8 +38,8 @@ enum class ModelUse : unsigned {
 constexpr ModelUse operator|(ModelUse a, ModelUse b) {
   return static_cast<ModelUse>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
-constexpr ModelUse kEveryModelUse = ModelUse::Level | ModelUse::Impedance | ModelUse::Excursion |
-                                    ModelUse::Limits | ModelUse::Port;
+constexpr ModelUse kEveryModelUse =
+    ModelUse::Level | ModelUse::Impedance | ModelUse::Excursion | ModelUse::Limits | ModelUse::Port;
 // Whether what a command computes (`uses`) takes an option serving any of `serves`.
 constexpr bool offered(ModelUse uses, ModelUse serves) {
   return (static_cast<unsigned>(uses) & static_cast<unsigned>(serves)) != 0;

@@ -116,7 +116,8 @@ std::string extrasMessage(const CLI::App& app) {
   for (const std::string& e : extras) given += (given.empty() ? "" : " ") + e;
   const std::vector<std::string> words = subcommandNames(at);
   if (!words.empty()) {
-    return where + "\"" + given + "\" is not one of " + listed(words, "or") + didYouMean(first, words);
+    return where + "\"" + given + "\" is not one of " + listed(words, "or") +
+           didYouMean(first, words);
   }
   return where + "\"" + given + "\" is neither an option nor the value of one (sonavent " +
          (path.empty() ? "" : path + " ") + "--help lists the options)";

@@ -54,8 +54,8 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
 
   const bool port =
       !o.model.port_diameter.empty() || !o.model.port_width.empty() || !o.model.port_height.empty();
-  for (const auto& [name, text] : {std::pair{"--ports", &o.model.ports},
-                                   std::pair{"--port-speed", &o.model.port_speed}}) {
+  for (const auto& [name, text] :
+       {std::pair{"--ports", &o.model.ports}, std::pair{"--port-speed", &o.model.port_speed}}) {
     if (!port && !text->empty()) {
       throw UsageError(std::string(name) +
                        ": the port's size is not given (--port-diameter, or --port-width and "

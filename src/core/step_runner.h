@@ -67,8 +67,7 @@ class StepRunner {
   template <class Name, class Formula>
   Figure figureNamedOnFailure(Name&& name, Formula&& formula) {
     Figure result;
-    runNamedOnFailure(std::forward<Name>(name),
-                      [&] { result = static_cast<double>(formula()); });
+    runNamedOnFailure(std::forward<Name>(name), [&] { result = static_cast<double>(formula()); });
     return result;
   }
 
