@@ -536,6 +536,8 @@ TEST(OwnMessages, AnOptionThatWouldChangeNothingIsNotOffered) {
        "--re: only with --spl or --format frd (the physical model)"},
       {with({"response", "sealed"}, with(driver, {"--time", "step", "--sd", "100"})),
        "--sd: not with --time (it is one of the physical model's)"},
+      {with({"plot", "ported"}, with(driver, {"--ql", "10", "-o", "x.svg"})),
+       "--ql: only with --show spl, impedance or port-velocity (the physical model)"},
       {with({"power", "ported"}, with(entries, {"--ports", "2"})),
        "--ports: the port's size is not given (--port-diameter, or --port-width and "
        "--port-height)"},

@@ -598,6 +598,11 @@ int plotComparison(Context& context, const PlotOptions& o, const std::vector<Plo
 }
 
 int plotAsAsked(Context& context, const PlotOptions& o) {
+  // The box's losses and port and the drive change only the model's curves.
+  if (const CLI::Option* model = givenModelOption(o.model); model && !fromModel(o.show)) {
+    throw UsageError(model->get_name() +
+                     ": only with --show spl, impedance or port-velocity (the physical model)");
+  }
   if (toStandardOutput(o) && !given(o.picture_option)) {
     throw UsageError("-o -: which format? --format png, svg or pdf (--style print)");
   }
