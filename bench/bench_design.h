@@ -31,4 +31,25 @@ inline Loudspeaker benchDesign() {
   return Loudspeaker(benchDriver(), box);
 }
 
+// The boxes of more than one branch, about the same driver and volume.
+inline Loudspeaker benchPassiveRadiatorDesign() {
+  PassiveRadiator r;
+  r.fs = 18;
+  r.qms = 6;
+  r.vas = 60 * kCubicMetresPerLitre;
+  r.sd = 330e-4;
+  r.xmax = 0.012;
+  return Loudspeaker(benchDriver(), passiveRadiatorBox(2 * kCubicMetresPerCubicFoot, r, 7, 100));
+}
+
+inline Loudspeaker benchBandpassDesign(BoxKind kind) {
+  Chamber front = ventedChamber(1.5 * kCubicMetresPerCubicFoot, 60, 7, 100, 50);
+  front.port = benchPort();
+  Chamber rear = kind == BoxKind::Bandpass4
+                     ? sealedChamber(kCubicMetresPerCubicFoot, 10, 100)
+                     : ventedChamber(kCubicMetresPerCubicFoot, 35, 7, 100, 50);
+  if (kind != BoxKind::Bandpass4) rear.port = benchPort();
+  return Loudspeaker(benchDriver(), bandpassBox(kind, rear, front));
+}
+
 }  // namespace sv::model::bench

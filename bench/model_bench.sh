@@ -38,6 +38,9 @@ numpy = float(words[1])
 loop = float(words[3])
 print(f"C++ every output, 10,000 points:          {every:8.3f} ms  (goal 5 ms)")
 print(f"C++ impedance and SPL, 10,000 points:     {level:8.3f} ms")
+for box in ("passive_radiator", "bandpass4", "bandpass6_series", "bandpass6_parallel"):
+    ms = times[f"model/{box}_every_output_10000_points"]
+    print(f"C++ every output, {box + ',':19s} {ms:8.3f} ms  (goal 10 ms)")
 print(f"numpy impedance and SPL, 10,000 points:   {numpy:8.3f} ms")
 print(f"C++ over numpy:                           {numpy / level:8.1f} x faster")
 print(f"numpy one frequency at a time:            {loop:8.1f} ms  ({loop / level:.0f} x the C++)")

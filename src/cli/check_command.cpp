@@ -125,7 +125,20 @@ int runCheck(Context& context, CheckOptions& o, const DesignOptions& given) {
       const size_t i = worst(speed);
       checks.push_back(
           atMost("port-speed", speed(points[i]), points[i].frequency, m.portSpeedLimit, "m/s"));
-    } else if (!o.model.port_speed.empty()) {
+    }
+    if (s.box().kind != model::BoxKind::Bandpass4 && s.box().rear.port) {
+      auto speed = [&](const model::SystemPoint& p) { return *model::rearPortAirSpeedPeak(s, p); };
+      const size_t i = worst(speed);
+      checks.push_back(
+          atMost("rear-port", speed(points[i]), points[i].frequency, m.portSpeedLimit, "m/s"));
+    }
+    if (s.box().radiator && s.box().radiator->xmax > 0 && m.pistonKnown) {
+      auto x = [&](const model::SystemPoint& p) { return *model::radiatorExcursionPeak(s, p); };
+      const size_t i = worst(x);
+      checks.push_back(atMost("radiator", x(points[i]) * 1000, points[i].frequency,
+                              s.box().radiator->xmax * 1000, "mm"));
+    }
+    if (!s.box().port && !s.box().rear.port && !o.model.port_speed.empty()) {
       throw UsageError(
           "--port-speed: the port's size is not given (--port-diameter, or --port-width and "
           "--port-height)");
@@ -216,9 +229,9 @@ void addCheckCommand(CLI::App& app, Context& context, Run& run) {
   addNumber(*c, "--min-impedance", o->min_impedance,
             "fail where the impedance falls below this (ohms)");
   addOutputOptions(*c, o->output);
-  addDesignWords(*c, o->design, run, [&context, o](const DesignOptions& given) {
-    return runCheck(context, *o, given);
-  });
+  addDesignWords(
+      *c, o->design, run,
+      [&context, o](const DesignOptions& given) { return runCheck(context, *o, given); }, true);
 }
 
 }  // namespace sv::cli

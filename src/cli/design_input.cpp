@@ -4,6 +4,7 @@
 
 #include "cli/analysis.h"
 #include "cli/values.h"
+#include "model/air.h"
 #include "response/transfer_functions.h"
 
 namespace sv::cli {
@@ -52,6 +53,93 @@ void portedDesign(const DesignOptions& o, Design& d, Steps& steps) {
     static_cast<DesignFigures&>(d) = optimumFromDriver(d.driver, steps);
   }
   d.deviation = deviationStep(d.driver, d.boxVolume, steps);
+}
+
+constexpr NumberRule kRadiatorFs{1.0f, 999.0f, Unit::Hertz, false};
+constexpr NumberRule kRadiatorQ{0.1f, 999.0f, Unit::None, false};
+constexpr NumberRule kRadiatorVas{0.001f, 1000000.0f, Unit::CubicFeet, false};
+constexpr NumberRule kRadiatorSd{1.0f, 100000.0f, Unit::None, false};   // square centimetres
+constexpr NumberRule kRadiatorXmax{0.01f, 1000.0f, Unit::None, false};  // millimetres
+constexpr NumberRule kAddedMass{0.0f, 100000.0f, Unit::None, false};    // grams
+constexpr NumberRule kChamberLossQ{0.1f, 1000000.0f, Unit::None, false};
+constexpr NumberRule kRearPort{0.05f, 999.0f, Unit::Inches, false};
+
+std::optional<double> optionalNumber(const std::string& option, const std::string& text,
+                                     const NumberRule& rule) {
+  if (text.empty()) return std::nullopt;
+  return readNumber(option, text, rule);
+}
+
+double requiredNumber(const std::string& option, const std::string& text, const NumberRule& rule) {
+  if (text.empty()) throw UsageError(option + ": no value given (" + rangeText(rule) + ")");
+  return readNumber(option, text, rule);
+}
+
+// The radiators' mass follows from the tuning wanted, or the tuning from the
+// mass; with neither the optimum vented box's volume and tuning are the start
+// (a radiator box tunes as the vented box of the radiators' acoustic mass).
+void radiatorDesign(const DesignOptions& o, Design& d, Steps& steps) {
+  d.designType = "passive radiator";
+  d.kind = model::BoxKind::PassiveRadiator;
+  model::PassiveRadiator r;
+  r.fs = requiredNumber("--pr-fs", o.pr_fs, kRadiatorFs);
+  r.qms = optionalNumber("--pr-qms", o.pr_qms, kRadiatorQ).value_or(model::kLossless);
+  r.vas = requiredNumber("--pr-vas", o.pr_vas, kRadiatorVas) * model::kCubicMetresPerCubicFoot;
+  r.sd = requiredNumber("--pr-sd", o.pr_sd, kRadiatorSd) / 10000;
+  r.xmax = optionalNumber("--pr-xmax", o.pr_xmax, kRadiatorXmax).value_or(0) / 1000;
+  r.count = o.pr_count.empty() ? 1 : readInteger("--pr-count", o.pr_count, 1, 16);
+  const bool volume = given(o.volume_option);
+  const bool tuning = given(o.tuning_option);
+  if (tuning && !volume) throw UsageError("--tuning: needs --volume");
+  std::optional<double> mass_g = optionalNumber("--pr-mass", o.pr_mass, kAddedMass);
+  if (volume) {
+    d.boxVolume = readNumber("--volume", o.volume, kChosenVolume);
+    if (tuning) d.tuningFrequency = readNumber("--tuning", o.tuning, kTuning);
+    if (!tuning && !mass_g)
+      d.tuningFrequency = optimumResized(d.driver, *d.boxVolume, steps).tuningFrequency;
+  } else {
+    const DesignFigures optimum = optimumFromDriver(d.driver, steps);
+    d.boxVolume = optimum.boxVolume;
+    if (!mass_g) d.tuningFrequency = optimum.tuningFrequency;
+  }
+  if (!d.boxVolume) return;
+  const double vb = *d.boxVolume * model::kCubicMetresPerCubicFoot;
+  if (!mass_g) {
+    if (!d.tuningFrequency) return;
+    const double kg = model::addedMassForTuning(r, vb, *d.tuningFrequency);
+    if (kg < 0) {
+      throw UsageError("--tuning: the radiators alone tune this box to " +
+                       hertzText(model::radiatorTuning(r, vb)) + " Hz; added mass only lowers it");
+    }
+    mass_g = kg * 1000;
+  }
+  d.addedMassG = *mass_g;
+  d.radiator = model::withAddedMass(r, *mass_g / 1000);
+  d.tuningFrequency = model::radiatorTuning(*d.radiator, vb);
+}
+
+void bandpassDesign(const DesignOptions& o, Design& d) {
+  const bool sixth = o.box == ModelBox::Bandpass6;
+  if (!sixth) {
+    d.designType = "bandpass, 4th order";
+    d.kind = model::BoxKind::Bandpass4;
+  } else if (o.tuned.empty() || o.tuned == "series") {
+    d.designType = "bandpass, 6th order, series tuned";
+    d.kind = model::BoxKind::Bandpass6Series;
+  } else if (o.tuned == "parallel") {
+    d.designType = "bandpass, 6th order, parallel tuned";
+    d.kind = model::BoxKind::Bandpass6Parallel;
+  } else {
+    throw UsageError("--tuned: \"" + o.tuned + "\" is not series or parallel");
+  }
+  d.boxVolume = requiredNumber("--volume", o.volume, kChosenVolume);
+  d.tuningFrequency = requiredNumber("--tuning", o.tuning, kTuning);
+  d.rearVolume = requiredNumber("--rear-volume", o.rear_volume, kChosenVolume);
+  if (sixth) d.rearTuning = requiredNumber("--rear-tuning", o.rear_tuning, kTuning);
+  d.rearQl = optionalNumber("--rear-ql", o.rear_ql, kChamberLossQ);
+  d.rearQa = optionalNumber("--rear-qa", o.rear_qa, kChamberLossQ);
+  d.rearQp = optionalNumber("--rear-qp", o.rear_qp, kChamberLossQ);
+  d.rearPortDiameterIn = optionalNumber("--rear-port-diameter", o.rear_port_diameter, kRearPort);
 }
 
 // "2s2p": the drivers of each string and the strings.
@@ -126,7 +214,12 @@ Design computeDesign(const DesignOptions& options, Files& files, Steps& steps) {
   d.each = readDriver(options.driver, files);
   d.driver = d.each;
   d.driver.vas *= model::complianceVolumeFactor(d.arrangement);
-  if (options.sealed) {
+  d.box = options.box;
+  if (options.box == ModelBox::Radiator) {
+    radiatorDesign(options, d, steps);
+  } else if (options.box != ModelBox::None) {
+    bandpassDesign(options, d);
+  } else if (options.sealed) {
     sealedDesign(options, d, steps);
   } else {
     portedDesign(options, d, steps);

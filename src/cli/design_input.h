@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "cli/design_options.h"
 #include "cli/steps.h"
 #include "core/records.h"
 #include "design/design_steps.h"
+#include "model/box.h"
 #include "model/driver_arrangement.h"
 
 namespace sv::cli {
@@ -17,10 +19,20 @@ struct Design : DesignFigures {
   DriverRecord driver;
   DriverRecord each;  // one of them, as given
   model::DriverArrangement arrangement;
-  std::string designType;    // kSealed, kOptimalPorted or kNonOptimalPorted
+  std::string designType;    // kSealed, kOptimalPorted, kNonOptimalPorted or a model box
   Figure deviation;          // ported
   Figure resonantFrequency;  // sealed
   Figure curveF3;            // a box of one's own: found on its response curve
+
+  // A box that only the model designs (boxVolume and tuningFrequency are its
+  // front chamber's, or the radiator box's and the Fb its radiators give).
+  ModelBox box = ModelBox::None;
+  model::BoxKind kind = model::BoxKind::Vented;
+  Figure rearVolume;  // cubic feet
+  Figure rearTuning;  // hertz
+  std::optional<double> rearQl, rearQa, rearQp, rearPortDiameterIn;
+  std::optional<model::PassiveRadiator> radiator;  // its mass added
+  Figure addedMassG;                               // on each radiator
 
   // The current design as the screen leaves it (a figure not computed as 0).
   CurrentDesign record() const;

@@ -60,6 +60,82 @@ void addPortedOptions(CLI::App& command, DesignOptions& options) {
   options.tuning_option->needs(options.volume_option);
 }
 
+namespace {
+
+CLI::Option* addText(CLI::App& command, const std::string& name, std::string& value,
+                     const std::string& help, const std::string& type = "X") {
+  return command.add_option(name, value, help)->type_name(type);
+}
+
+}  // namespace
+
+void addRadiatorOptions(CLI::App& command, DesignOptions& o) {
+  o.sealed = false;
+  o.box = ModelBox::Radiator;
+  addDriverOptions(command, o.driver);
+  addArrangementOptions(command, o.arrangement);
+  o.volume_option = addText(command, "--volume", o.volume,
+                            "the box volume (0.01 to 1000000 cubic feet, or litres); without it "
+                            "the optimum vented box's",
+                            "V");
+  o.tuning_option = addText(command, "--tuning", o.tuning,
+                            "the tuning Fb the radiators' added mass gives (1 to 999 hertz); "
+                            "without it and --pr-mass the optimum vented box's",
+                            "HZ");
+  addText(command, "--pr-fs", o.pr_fs,
+          "each radiator's free-air resonance without added mass (1 to 999 hertz)", "HZ");
+  addText(command, "--pr-qms", o.pr_qms,
+          "each radiator's Qms without added mass (0.1 to 999, default no loss)", "Q");
+  addText(command, "--pr-vas", o.pr_vas,
+          "each radiator's Vas (0.001 to 1000000 cubic feet, or litres)", "V");
+  addText(command, "--pr-sd", o.pr_sd,
+          "each radiator's effective area (1 to 100000 square centimetres)", "CM2");
+  addText(command, "--pr-xmax", o.pr_xmax,
+          "each radiator's linear excursion, one way, peak (0.01 to 1000 mm)", "MM");
+  addText(command, "--pr-count", o.pr_count, "how many radiators (1 to 16, default 1)", "N");
+  addText(command, "--pr-mass", o.pr_mass,
+          "the mass added to each radiator (0 to 100000 grams) instead of --tuning", "G")
+      ->excludes(o.tuning_option);
+}
+
+void addBandpassOptions(CLI::App& command, DesignOptions& o, ModelBox box) {
+  o.sealed = false;
+  o.box = box;
+  addDriverOptions(command, o.driver);
+  addArrangementOptions(command, o.arrangement);
+  const bool sixth = box == ModelBox::Bandpass6;
+  o.volume_option =
+      addText(command, "--volume", o.volume,
+              "the front chamber's volume (0.01 to 1000000 cubic feet, or litres)", "V");
+  o.tuning_option = addText(command, "--tuning", o.tuning,
+                            "the front chamber's tuning with its port (1 to 999 hertz)", "HZ");
+  addText(command, "--rear-volume", o.rear_volume,
+          std::string("the ") + (sixth ? "vented" : "sealed") +
+              " rear chamber's volume (0.01 to 1000000 cubic feet, or litres)",
+          "V");
+  if (sixth) {
+    addText(command, "--rear-tuning", o.rear_tuning,
+            "the rear chamber's tuning with its port (1 to 999 hertz)", "HZ");
+    command
+        .add_option("--tuned", o.tuned,
+                    "series (the rear port opens into the front chamber, the default) or "
+                    "parallel (both ports open outside and are heard)")
+        ->type_name("HOW");
+  }
+  addText(command, "--rear-ql", o.rear_ql,
+          std::string("the rear chamber's leakage Q (0.1 to 1000000, default ") +
+              (sixth ? "7)" : "none)"),
+          "Q");
+  addText(command, "--rear-qa", o.rear_qa,
+          "the rear chamber's absorption Q (0.1 to 1000000, default none)", "Q");
+  if (sixth) {
+    addText(command, "--rear-qp", o.rear_qp,
+            "the rear port's loss Q (0.1 to 1000000, default none)", "Q");
+    addText(command, "--rear-port-diameter", o.rear_port_diameter,
+            "the rear port's inside diameter (0.05 to 999 inches, or cm), for its air speed", "D");
+  }
+}
+
 }  // namespace sv::cli
 
 namespace sv::cli {
@@ -92,7 +168,8 @@ std::string commandOptionsFooter(const CLI::App& command) {
 
 }  // namespace
 
-void addDesignWords(CLI::App& command, DesignChoice& choice, Run& run, const DesignRun& body) {
+void addDesignWords(CLI::App& command, DesignChoice& choice, Run& run, const DesignRun& body,
+                    bool model_boxes) {
   command.require_subcommand(1);
   CLI::App* sealed = command.add_subcommand("sealed", "of a sealed design (--qtc or --volume)");
   sealed->fallthrough();
@@ -108,6 +185,27 @@ void addDesignWords(CLI::App& command, DesignChoice& choice, Run& run, const Des
   const std::string footer = commandOptionsFooter(command);
   sealed->footer(footer);
   ported->footer(footer);
+  if (!model_boxes) return;
+  auto word = [&](const char* name, const char* help, DesignOptions& options) {
+    CLI::App* w = command.add_subcommand(name, help);
+    w->fallthrough();
+    w->callback([&run, &options, body] { run = [&options, body] { return body(options); }; });
+    w->footer(footer);
+    return w;
+  };
+  addRadiatorOptions(*word("radiator", "of a box with passive radiators (the model's; needs --re)",
+                           choice.radiator),
+                     choice.radiator);
+  addBandpassOptions(*word("bandpass4",
+                           "of a 4th-order bandpass box: sealed rear, vented front chamber "
+                           "(the model's; needs --re)",
+                           choice.bandpass4),
+                     choice.bandpass4, ModelBox::Bandpass4);
+  addBandpassOptions(*word("bandpass6",
+                           "of a 6th-order bandpass box, series or parallel tuned (the "
+                           "model's; needs --re)",
+                           choice.bandpass6),
+                     choice.bandpass6, ModelBox::Bandpass6);
 }
 
 }  // namespace sv::cli

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/values.h"
+#include "model/box.h"
 #include "model/driver_arrangement.h"
 #include "platform/file_names.h"
 
@@ -19,6 +20,33 @@ constexpr const char* kVolumeLitres = "Enclosure volume      = ###.### liters";
 
 Figure litres(const Figure& cubic_feet) {
   return inLitres(cubic_feet);
+}
+
+// What a box only the model designs adds: its rear chamber or its radiators.
+void describeModelBox(const Design& design, bool metric, Output& output) {
+  std::vector<std::string>& text = output.text;
+  if (design.radiator) {
+    const model::PassiveRadiator& r = *design.radiator;
+    output.add("radiator_count", static_cast<double>(r.count));
+    output.add("radiator_added_mass_g", design.addedMassG);
+    output.add("radiator_fs_hz", r.fs);
+    output.add("radiator_qms", r.qms);
+    text.push_back(masked("Enclosure tuning (Fb) =  ##.### hertz", design.tuningFrequency));
+    text.push_back("Passive radiators     = " + std::to_string(r.count));
+    text.push_back(masked("Mass added to each    = ####.## grams", design.addedMassG));
+    text.push_back(masked("Radiator resonance    = ###.### hertz (with the mass)", r.fs));
+    return;
+  }
+  output.add("rear_volume_ft3", design.rearVolume);
+  output.add("rear_volume_l", litres(design.rearVolume));
+  text.push_back(masked("Front chamber tuning  =  ##.### hertz", design.tuningFrequency));
+  text.push_back(metric
+                     ? masked("Rear chamber volume   = ###.### liters", litres(design.rearVolume))
+                     : masked("Rear chamber volume   =  ##.### cubic feet", design.rearVolume));
+  if (design.rearTuning) {
+    output.add("rear_tuning_hz", design.rearTuning);
+    text.push_back(masked("Rear chamber tuning   =  ##.### hertz", design.rearTuning));
+  }
 }
 
 }  // namespace
@@ -93,9 +121,11 @@ void describeDesign(const Design& design, bool metric, Output& output) {
     text.push_back(masked("System is down 3 dB   @ ###.### hertz", design.ventedF3));
     text.emplace_back();
     text.push_back(masked("Deviation from flat response   = +##.## dB", design.deviation));
-  } else {
+  } else if (design.box == ModelBox::None) {
     text.push_back(masked("Enclosure tuning      =  ##.### hertz", design.tuningFrequency));
     text.push_back(masked("System is down 3 dB   @ ###.### hertz", design.curveF3));
+  } else {
+    describeModelBox(design, metric, output);
   }
 }
 

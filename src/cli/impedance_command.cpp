@@ -90,9 +90,9 @@ void addImpedanceCommand(CLI::App& app, Context& context, Run& run) {
       ->check(CLI::IsMember({"text", "json", "csv", "zma"}));
   c->add_flag("--metric", o->output.metric,
               "volumes in litres and lengths in centimetres in the text form");
-  addDesignWords(*c, o->design, run, [&context, o](const DesignOptions& given) {
-    return runImpedance(context, *o, given);
-  });
+  addDesignWords(
+      *c, o->design, run,
+      [&context, o](const DesignOptions& given) { return runImpedance(context, *o, given); }, true);
 }
 
 }  // namespace sv::cli

@@ -51,21 +51,8 @@ std::string figureText(double value) {
   return buffer;
 }
 
-// The box of the design, its losses and port as given.
-model::Box boxOf(const Design& design, const ModelOptions& o) {
-  const double vb = *design.boxVolume * model::kCubicMetresPerCubicFoot;
-  const std::optional<double> qa = optional("--qa", o.qa, kLossQ);
-  const std::optional<double> ql = optional("--ql", o.ql, kLossQ);
-  if (design.designType == kSealed) {
-    if (!o.qp.empty()) throw UsageError("--qp: a sealed box has no port");
-    if (!o.port_diameter.empty() || !o.port_width.empty() || !o.port_height.empty()) {
-      throw UsageError("--port-diameter: a sealed box has no port");
-    }
-    return model::sealedBox(vb, ql.value_or(model::kLossless), qa.value_or(model::kLossless));
-  }
-  model::Box box = model::ventedBox(
-      vb, *design.tuningFrequency, ql.value_or(model::kVentedLeakageQ),
-      qa.value_or(model::kLossless), optional("--qp", o.qp, kLossQ).value_or(model::kLossless));
+// The port of the options, if its size is given.
+std::optional<model::PortGeometry> portOf(const ModelOptions& o) {
   const model::PortEnds ends = readEnds(o.port_ends);
   const bool round = !o.port_diameter.empty();
   const bool slot = !o.port_width.empty() || !o.port_height.empty();
@@ -82,12 +69,67 @@ model::Box boxOf(const Design& design, const ModelOptions& o) {
     }
     port.count = o.ports.empty() ? 1 : readInteger("--ports", o.ports, 1, 64);
     port.ends = ends;
-    box.port = port;
-  } else if (!o.ports.empty() || !o.port_ends.empty()) {
+    return port;
+  }
+  if (!o.ports.empty() || !o.port_ends.empty()) {
     throw UsageError(
         "--ports: the port's size is not given (--port-diameter, or --port-width "
         "and --port-height)");
   }
+  return std::nullopt;
+}
+
+// A box only the model designs: the options' losses and port are the box's
+// (a bandpass's front chamber's), the design's the rear chamber's and radiators'.
+model::Box modelOnlyBox(const Design& design, const ModelOptions& o, double vb,
+                        std::optional<double> ql, std::optional<double> qa) {
+  const std::optional<double> qp = optional("--qp", o.qp, kLossQ);
+  if (design.kind == model::BoxKind::PassiveRadiator) {
+    if (qp) throw UsageError("--qp: a passive-radiator box has no port (--pr-qms is its loss)");
+    if (portOf(o)) throw UsageError("--port-diameter: a passive-radiator box has no port");
+    return model::passiveRadiatorBox(vb, *design.radiator, ql.value_or(model::kVentedLeakageQ),
+                                     qa.value_or(model::kLossless));
+  }
+  model::Chamber front =
+      model::ventedChamber(vb, *design.tuningFrequency, ql.value_or(model::kVentedLeakageQ),
+                           qa.value_or(model::kLossless), qp.value_or(model::kLossless));
+  front.port = portOf(o);
+  const double vr = *design.rearVolume * model::kCubicMetresPerCubicFoot;
+  const double rearQa = design.rearQa.value_or(model::kLossless);
+  model::Chamber rear;
+  if (design.kind == model::BoxKind::Bandpass4) {
+    rear = model::sealedChamber(vr, design.rearQl.value_or(model::kLossless), rearQa);
+  } else {
+    rear =
+        model::ventedChamber(vr, *design.rearTuning, design.rearQl.value_or(model::kVentedLeakageQ),
+                             rearQa, design.rearQp.value_or(model::kLossless));
+    if (design.rearPortDiameterIn) {
+      model::PortGeometry port;
+      port.diameter = *design.rearPortDiameterIn * model::kMetresPerInch;
+      port.ends = readEnds(o.port_ends);
+      rear.port = port;
+    }
+  }
+  return model::bandpassBox(design.kind, rear, front);
+}
+
+// The box of the design, its losses and port as given.
+model::Box boxOf(const Design& design, const ModelOptions& o) {
+  const double vb = *design.boxVolume * model::kCubicMetresPerCubicFoot;
+  const std::optional<double> qa = optional("--qa", o.qa, kLossQ);
+  const std::optional<double> ql = optional("--ql", o.ql, kLossQ);
+  if (design.box != ModelBox::None) return modelOnlyBox(design, o, vb, ql, qa);
+  if (design.designType == kSealed) {
+    if (!o.qp.empty()) throw UsageError("--qp: a sealed box has no port");
+    if (!o.port_diameter.empty() || !o.port_width.empty() || !o.port_height.empty()) {
+      throw UsageError("--port-diameter: a sealed box has no port");
+    }
+    return model::sealedBox(vb, ql.value_or(model::kLossless), qa.value_or(model::kLossless));
+  }
+  model::Box box = model::ventedBox(
+      vb, *design.tuningFrequency, ql.value_or(model::kVentedLeakageQ),
+      qa.value_or(model::kLossless), optional("--qp", o.qp, kLossQ).value_or(model::kLossless));
+  box.port = portOf(o);
   return box;
 }
 

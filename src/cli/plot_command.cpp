@@ -13,6 +13,7 @@
 #include "cli/values.h"
 #include "core/program.h"
 #include "core/settings.h"
+#include "model/air.h"
 #include "model/driver_arrangement.h"
 #include "platform/file_names.h"
 #include "platform/png_encode.h"
@@ -41,6 +42,11 @@ struct DesignWords {
   CLI::App* sealed = nullptr;
   CLI::App* ported = nullptr;
   PlotDesign sealedDesign, portedDesign;
+  // The boxes only the model designs.
+  CLI::App* radiator = nullptr;
+  CLI::App* bandpass4 = nullptr;
+  CLI::App* bandpass6 = nullptr;
+  PlotDesign radiatorDesign, bandpass4Design, bandpass6Design;
 };
 
 struct PlotOptions {
@@ -86,6 +92,32 @@ void addWords(CLI::App& command, DesignWords& words) {
   addPortedOptions(*words.ported, words.portedDesign.design);
   addPowerEntryOptions(*words.ported, words.portedDesign.entries);
   addFilterOption(*words.ported, words.portedDesign.filters);
+  words.radiator = command.add_subcommand(
+      "radiator", "a box with passive radiators (the model's; needs --re and --qes)");
+  addRadiatorOptions(*words.radiator, words.radiatorDesign.design);
+  words.bandpass4 = command.add_subcommand(
+      "bandpass4", "a 4th-order bandpass box (the model's; needs --re and --qes)");
+  addBandpassOptions(*words.bandpass4, words.bandpass4Design.design, ModelBox::Bandpass4);
+  words.bandpass6 = command.add_subcommand(
+      "bandpass6", "a 6th-order bandpass box (the model's; needs --re and --qes)");
+  addBandpassOptions(*words.bandpass6, words.bandpass6Design.design, ModelBox::Bandpass6);
+  for (const auto& [word, design] : {std::pair{words.radiator, &words.radiatorDesign},
+                                     std::pair{words.bandpass4, &words.bandpass4Design},
+                                     std::pair{words.bandpass6, &words.bandpass6Design}}) {
+    addPowerEntryOptions(*word, design->entries);
+    addFilterOption(*word, design->filters);
+  }
+}
+
+// The words' designs that were given, in the words' order.
+void parsedDesigns(const DesignWords& words, std::vector<const PlotDesign*>& designs) {
+  for (const auto& [word, design] :
+       {std::pair{words.sealed, &words.sealedDesign}, std::pair{words.ported, &words.portedDesign},
+        std::pair{words.radiator, &words.radiatorDesign},
+        std::pair{words.bandpass4, &words.bandpass4Design},
+        std::pair{words.bandpass6, &words.bandpass6Design}}) {
+    if (word->parsed()) designs.push_back(design);
+  }
 }
 
 // The driver of a design: its own options where it gives them, the shared ones
@@ -166,8 +198,10 @@ std::vector<PlotDesign> plotDesigns(const PlotOptions& o,
                                     std::vector<std::unique_ptr<DesignWords>>& parsers,
                                     std::vector<std::unique_ptr<CLI::App>>& apps) {
   std::vector<PlotDesign> designs;
-  if (o.word.sealed->parsed()) designs.push_back(merged(o.word.sealedDesign, o));
-  if (o.word.ported->parsed()) designs.push_back(merged(o.word.portedDesign, o));
+  designs.reserve(kMaxComparedDesigns + 1);
+  std::vector<const PlotDesign*> given;
+  parsedDesigns(o.word, given);
+  for (const PlotDesign* d : given) designs.push_back(merged(*d, o));
   for (const std::string& text : o.designs) {
     auto app = std::make_unique<CLI::App>("a design", "--design");
     app->set_help_flag();
@@ -181,13 +215,14 @@ std::vector<PlotDesign> plotDesigns(const PlotOptions& o,
     } catch (const CLI::ParseError& e) {
       throw UsageError(what + parseMessage(e, *app));
     }
-    if (words->sealed->parsed()) {
-      designs.push_back(merged(words->sealedDesign, o));
-    } else if (words->ported->parsed()) {
-      designs.push_back(merged(words->portedDesign, o));
-    } else {
-      throw UsageError(what + "not a design (sealed or ported, and its options)");
+    std::vector<const PlotDesign*> parsed;
+    parsedDesigns(*words, parsed);
+    if (parsed.empty()) {
+      throw UsageError(what +
+                       "not a design (sealed, ported, radiator, bandpass4 or bandpass6, and its "
+                       "options)");
     }
+    designs.push_back(merged(*parsed.front(), o));
     parsers.push_back(std::move(words));
     apps.push_back(std::move(app));
   }
@@ -373,6 +408,54 @@ std::string designLabel(const Design& d, bool metric, bool print) {
   return label + arrangementLabel(d.arrangement);
 }
 
+// The quantity shown of a box only the model designs: its relative level,
+// phase and group delay, its excursion at --power and its maximum SPL, with
+// the power screen's entries for its driver.
+std::vector<Figure> modelBoxCurve(const Design& design, const PlotDesign& given,
+                                  const PlotOptions& o, const std::vector<double>& frequencies,
+                                  std::vector<bool>& marked, Figure& limit) {
+  const bool excursion = o.show == "excursion";
+  const bool maxSpl = o.show == "max-spl";
+  PowerEntriesForModel entries;
+  const PowerEntryOptions& e = given.entries;
+  if (excursion || maxSpl) {
+    const PowerInputs in =
+        readPowerEntries(e, excursion ? EntriesNeeded::ForExcursion : EntriesNeeded::All);
+    entries = {in.re, in.qes, in.diameter, in.excursion, in.max_power};
+    if (excursion) limit = o.metric ? inMillimetres(in.excursion) : in.excursion;
+  } else {
+    if (!e.re.empty()) entries.re = readNumber("--re", e.re, {0.01f, 999.0f, Unit::Ohms});
+    if (!e.qes.empty()) entries.qes = readNumber("--qes", e.qes, {0.01f, 999.0f, Unit::None});
+  }
+  std::optional<double> power;
+  if (excursion) power = readNumber("--power", o.power, {0.01f, 999.0f, Unit::Watts});
+  const ModelDesign m = modelDesign(design, o.model, entries, power);
+  std::vector<Figure> values;
+  if (!m.speaker) return values;
+  const model::FilterChain chain = readFilters(given.filters);
+  std::vector<model::SystemPoint> points =
+      o.show == "phase" ? m.speaker->sweep(frequencies) : m.speaker->solve(frequencies);
+  model::applyChain(chain, points);
+  for (const model::SystemPoint& p : points) {
+    if (o.show == "phase") {
+      values.push_back(p.phaseDeg);
+    } else if (o.show == "group-delay") {
+      values.push_back(p.groupDelay * 1000);
+    } else if (excursion) {
+      const double pp = model::excursionPeakToPeak(p);
+      values.push_back(o.metric ? pp * 1000 : pp / model::kMetresPerInch);
+    } else if (maxSpl) {
+      const model::MaxOutput max = model::maxOutput(*m.speaker, chain, p, m.portSpeedLimit);
+      values.push_back(max.splDb);
+      marked.push_back(max.limit == model::Limit::Excursion ||
+                       max.limit == model::Limit::RadiatorExcursion);
+    } else {
+      values.push_back(model::relativeLevelDb(*m.speaker, p));
+    }
+  }
+  return values;
+}
+
 // The quantity shown of one design at each frequency; empty where a figure
 // failed, and nothing at all when the design has no curve.
 // With --show max-spl the curve is marked where the excursion limits the SPL,
@@ -419,6 +502,8 @@ std::vector<Figure> designCurve(const Design& design, const PlotDesign& given, c
     }
     return values;
   }
+  if (design.box != ModelBox::None)
+    return modelBoxCurve(design, given, o, frequencies, marked, limit);
   if (o.show == "excursion" || o.show == "max-spl") {
     const bool excursion = o.show == "excursion";
     const PowerInputs entries = readPowerEntries(
@@ -670,7 +755,7 @@ int plotAsAsked(Context& context, const PlotOptions& o) {
   const FrequencyRange range = readRange(o.range, ends);
   // The graphics screen's own picture wherever it can show what is asked.
   if (!o.print() && designs.size() == 1 && o.show == "level" && range.from_hz == 20 &&
-      range.to_hz == 200) {
+      range.to_hz == 200 && designs[0].design.box == ModelBox::None) {
     const model::FilterChain chain = readFilters(designs[0].filters);
     if (o.designs.empty()) return plotScreen(context, o, designs[0].design, chain);
     try {
@@ -769,8 +854,10 @@ void addPlotCommand(CLI::App& app, Context& context, Run& run) {
           ->type_name("FILE");
   o->coil_option = addCoilOption(*c, o->coil);
   addWords(*c, o->word);
-  o->word.sealed->fallthrough();
-  o->word.ported->fallthrough();
+  for (CLI::App* word :
+       {o->word.sealed, o->word.ported, o->word.radiator, o->word.bandpass4, o->word.bandpass6}) {
+    word->fallthrough();
+  }
   c->callback([&run, &context, o] { run = [&context, o] { return runPlot(context, *o); }; });
 }
 

@@ -69,8 +69,14 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
   // limit the maximum SPL and the input power each limit allows.
   const bool piston = m.pistonKnown;
   const bool port = m.speaker && m.speaker->box().port.has_value();
-  const bool limits =
-      m.speaker && (m.speaker->driver().xmax > 0 || m.speaker->driver().pe > 0 || port);
+  // A sixth-order bandpass's rear port and a box's radiators.
+  const bool rearPort = m.speaker && m.speaker->box().rear.port.has_value() &&
+                        m.speaker->box().kind != model::BoxKind::Bandpass4;
+  const std::optional<model::PassiveRadiator> radiator =
+      m.speaker ? m.speaker->box().radiator : std::nullopt;
+  const bool radiatorLimit = radiator && radiator->xmax > 0 && piston;
+  const bool limits = m.speaker && (m.speaker->driver().xmax > 0 || m.speaker->driver().pe > 0 ||
+                                    port || rearPort || radiatorLimit);
   if (piston) {
     table.columns.insert(table.columns.end(),
                          {"excursion_peak_mm", "excursion_pp_mm", "cone_velocity_ms"});
@@ -82,6 +88,14 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
     table.columns.emplace_back("port_speed_ms");
     columns.push_back({"PORT (m/s)", "####.##"});
   }
+  if (rearPort) {
+    table.columns.emplace_back("rear_port_speed_ms");
+    columns.push_back({"REAR PORT (m/s)", "####.##"});
+  }
+  if (radiator && piston) {
+    table.columns.emplace_back("radiator_excursion_peak_mm");
+    columns.push_back({"RADIATOR (mm)", "#####.###"});
+  }
   if (limits) {
     table.columns.insert(table.columns.end(),
                          {"max_spl_db", "xmax_power_w", "pe_power_w", "port_power_w"});
@@ -89,6 +103,10 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
                                    {"XMAX (W)", "#######.#"},
                                    {"PE (W)", "#######.#"},
                                    {"PORT (W)", "#######.#"}});
+    if (radiatorLimit) {
+      table.columns.emplace_back("radiator_power_w");
+      columns.push_back({"RADIATOR (W)", "#######.#"});
+    }
   }
   std::vector<std::string> holding;  // the limit that holds at each point
   if (m.speaker) {
@@ -99,6 +117,11 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
       const double length = model::portLengthForTuning(*box.port, box.volume, box.tuning);
       out.add("port_length_cm", length * 100);
       out.add("port_pipe_resonance_hz", model::firstPipeResonance(*box.port, length));
+    }
+    if (rearPort) {
+      const model::Chamber& rear = m.speaker->box().rear;
+      const double length = model::portLengthForTuning(*rear.port, rear.volume, rear.tuning);
+      out.add("rear_port_length_cm", length * 100);
     }
     if (limits) out.add("port_speed_limit_ms", m.portSpeedLimit);
     std::vector<model::SystemPoint> points =
@@ -112,10 +135,16 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
                                model::coneVelocityPeak(p)});
       }
       if (port) row.push_back(model::portAirSpeedPeak(*m.speaker, p));
+      if (rearPort) row.push_back(model::rearPortAirSpeedPeak(*m.speaker, p));
+      if (radiator && piston) {
+        const std::optional<double> x = model::radiatorExcursionPeak(*m.speaker, p);
+        row.push_back(x ? Figure(*x * 1000) : Figure{});
+      }
       if (limits) {
         const model::MaxOutput max = model::maxOutput(*m.speaker, chain, p, m.portSpeedLimit);
         row.insert(row.end(),
                    {max.splDb, max.excursionPower, max.thermalPower, max.portSpeedPower});
+        if (radiatorLimit) row.push_back(max.radiatorPower);
         holding.emplace_back(model::limitName(max.limit));
       }
       table.rows.push_back(std::move(row));
@@ -208,9 +237,12 @@ int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& g
 }
 
 int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given) {
+  // A box only the model designs has only the model's response.
+  const bool modelOnly = given.box != ModelBox::None;
+  if (!o.time.empty() && modelOnly) throw UsageError("--time: only of a sealed or ported design");
   if (!o.time.empty()) return runTimeResponse(context, o, given);
   if (o.duration_option->count() > 0) throw UsageError("--duration: only with --time");
-  if (o.spl || o.format == "frd") return runSplResponse(context, o, given);
+  if (o.spl || o.format == "frd" || modelOnly) return runSplResponse(context, o, given);
   // The relative response: the physical model's options would change nothing.
   if (const CLI::Option* model = givenModelOption(o.model)) {
     throw UsageError(model->get_name() + ": only with --spl or --format frd (the physical model)");
@@ -329,9 +361,9 @@ void addResponseCommand(CLI::App& app, Context& context, Run& run) {
       ->check(CLI::IsMember({"text", "json", "csv", "frd"}));
   c->add_flag("--metric", o->output.metric,
               "volumes in litres and lengths in centimetres in the text form");
-  addDesignWords(*c, o->design, run, [&context, o](const DesignOptions& given) {
-    return runResponse(context, *o, given);
-  });
+  addDesignWords(
+      *c, o->design, run,
+      [&context, o](const DesignOptions& given) { return runResponse(context, *o, given); }, true);
 }
 
 }  // namespace sv::cli

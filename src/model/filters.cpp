@@ -399,6 +399,8 @@ void applyPoint(const ChainPoint& c, SystemPoint& point) {
   point.coneVelocity = times(point.coneVelocity, c.gain);
   point.boxPressure = times(point.boxPressure, c.gain);
   point.portFlow = times(point.portFlow, c.gain);
+  point.rearPressure = times(point.rearPressure, c.gain);
+  point.rearPortFlow = times(point.rearPortFlow, c.gain);
   point.pressure = times(point.pressure, c.gain);
   point.phaseDeg += c.phaseRad * 180 / kPi;
   point.groupDelay += c.groupDelay;
@@ -426,7 +428,8 @@ MaxOutput maxOutput(const Loudspeaker& speaker, const FilterChain& chain,
   double least = *out.thermalPower;
   out.limit = Limit::Thermal;
   for (auto [limit, power] : {std::pair{Limit::Excursion, out.excursionPower},
-                              std::pair{Limit::PortSpeed, out.portSpeedPower}}) {
+                              std::pair{Limit::PortSpeed, out.portSpeedPower},
+                              std::pair{Limit::RadiatorExcursion, out.radiatorPower}}) {
     if (power && *power < least) {
       least = *power;
       out.limit = limit;

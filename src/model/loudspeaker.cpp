@@ -140,6 +140,35 @@ struct Ladder {
   }
 };
 
+// A small dense system for the networks of more than one branch, eliminated
+// in place from the coil down with no pivoting (see box_network.h).
+template <int N, class T>
+struct DenseSystem {
+  using C = Cx<T>;
+  std::array<std::array<C, N>, N> a{};
+  std::array<C, N> pivotInverse{};
+
+  [[gnu::always_inline]] void factorize() {
+    for (int k = 0; k < N; ++k) {
+      pivotInverse[k] = reciprocal(a[k][k]);
+      for (int i = k + 1; i < N; ++i) {
+        a[i][k] = a[i][k] * pivotInverse[k];
+        for (int j = k + 1; j < N; ++j) a[i][j] = a[i][j] - a[i][k] * a[k][j];
+      }
+    }
+  }
+  [[gnu::always_inline]] std::array<C, N> solve(std::array<C, N> r) const {
+    for (int i = 1; i < N; ++i) {
+      for (int k = 0; k < i; ++k) r[i] = r[i] - a[i][k] * r[k];
+    }
+    for (int i = N - 1; i >= 0; --i) {
+      for (int j = i + 1; j < N; ++j) r[i] = r[i] - a[i][j] * r[j];
+      r[i] = r[i] * pivotInverse[i];
+    }
+    return r;
+  }
+};
+
 template <int N, class C>
 C unknown(const std::array<C, N>& x, int i) {
   return i < N ? x[static_cast<size_t>(i)] : C{};
@@ -179,6 +208,10 @@ Loudspeaker::Loudspeaker(const DriverParameters& driver, const Box& box, const D
   radiation_ = kAirDensity / (solidAngle * drive.distance);
   stiffness_ = 1 / circuit_.cms;
   if (box.kind == BoxKind::FreeAir) return;
+  if (box.kind != BoxKind::Sealed && box.kind != BoxKind::Vented) {
+    network_ = boxNetwork(driver, circuit_, box);
+    return;
+  }
   cab_ = acousticCompliance(box.volume);
   const double w = 2 * kPi * lossFrequency(driver, box);
   rab_ = 1 / (w * cab_ * box.qa);
@@ -288,6 +321,102 @@ SystemPoint Loudspeaker::solveOne(double frequency_hz) const {
   return p;
 }
 
+// Each unknown's element and its slope over angular frequency, the couplings
+// as the network gives them, and the same two solutions as the ladder's.
+template <int N, class T>
+[[gnu::always_inline]] inline void Loudspeaker::solveNetworkAt(const double* frequencies_hz,
+                                                               SystemPoint* points) const {
+  using C = Cx<T>;
+  constexpr int L = laneCount<T>();
+  const BoxNetwork& net = network_;
+  const T w = T(2 * kPi) * loadLanes<T>(frequencies_hz);
+  const T inverseW = T(1) / w;
+  DenseSystem<N, T> a;
+  std::array<C, N> slope{};
+  for (int i = 0; i < N; ++i) {
+    const NetworkElement& e = net.element[static_cast<size_t>(i)];
+    C d{T(e.r), w * e.m - inverseW * e.k};
+    C s = imaginary(e.m + inverseW * inverseW * e.k);
+    if (e.c > 0) {
+      const C inverseSeries = reciprocal(C{1, w * (e.c * e.s)});
+      d = d + imaginary(w * e.c) * inverseSeries;
+      s = s + imaginary(T(e.c)) * (inverseSeries * inverseSeries);
+    }
+    for (int j = 0; j < N; ++j) {
+      a.a[i][j] = C{T(net.coupling[static_cast<size_t>(i)][static_cast<size_t>(j)]), T(0)};
+    }
+    a.a[i][i] = d;
+    slope[i] = s;
+  }
+  std::array<C, N> b{};
+  b[kNetCurrent] = {drive_.voltage, 0};
+  a.factorize();
+  const std::array<C, N> x = a.solve(b);
+  std::array<C, N> rate{};
+  for (size_t i = 0; i < N; ++i) rate[i] = T(-1) * (slope[i] * x[i]);
+  const std::array<C, N> dx = a.solve(rate);
+
+  C radiated{};
+  C radiatedSlope{};
+  for (size_t i = 0; i < N; ++i) {
+    if (net.radiated[i] == 0) continue;
+    radiated = radiated + T(net.radiated[i]) * x[i];
+    radiatedSlope = radiatedSlope + T(net.radiated[i]) * dx[i];
+  }
+  const C impedance = T(drive_.voltage) * reciprocal(x[kNetCurrent]);
+  const C pressure = imaginary(w * radiation_) * radiated;
+  const T groupDelay =
+      (radiatedSlope.re * radiated.im - radiatedSlope.im * radiated.re) / norm(radiated);
+  for (int k = 0; k < L; ++k) {
+    SystemPoint& p = points[k];
+    p.frequency = frequencies_hz[k];
+    p.current = lane(x[kNetCurrent], k);
+    p.coneVelocity = lane(x[kNetVelocity], k);
+    p.boxPressure = lane(x[kNetBoxPressure], k);
+    p.portFlow = lane(x[kNetPortFlow], k);
+    p.rearPressure = lane(unknown<N>(x, kNetRearPressure), k);
+    p.rearPortFlow = lane(unknown<N>(x, kNetRearFlow), k);
+    p.impedance = lane(impedance, k);
+    p.pressure = lane(pressure, k);
+    p.groupDelay = laneOf(groupDelay, k);
+  }
+}
+
+template <int N>
+SONAVENT_LANE_CLONES void Loudspeaker::solveNetworkInto(const std::vector<double>& frequencies,
+                                                        std::vector<SystemPoint>& points) const {
+  constexpr size_t kLanes = Lanes4::kCount;
+  const size_t n = frequencies.size();
+  std::array<SystemPoint, kLanes> block;
+  for (size_t i = 0; i < n; i += kLanes) {
+    const size_t count = std::min(kLanes, n - i);
+    std::array<double, kLanes> rest{};
+    const double* f = &frequencies[i];
+    if (count < kLanes) {
+      for (size_t k = 0; k < kLanes; ++k) rest[k] = frequencies[std::min(i + k, n - 1)];
+      f = rest.data();
+    }
+    solveNetworkAt<N, Lanes4>(f, block.data());
+    points.insert(points.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+}
+
+SystemPoint Loudspeaker::solveNetworkOne(double frequency_hz) const {
+  SystemPoint p;
+  switch (network_.size) {
+    case 4:
+      solveNetworkAt<4, double>(&frequency_hz, &p);
+      break;
+    case 5:
+      solveNetworkAt<5, double>(&frequency_hz, &p);
+      break;
+    default:
+      solveNetworkAt<6, double>(&frequency_hz, &p);
+      break;
+  }
+  return p;
+}
+
 SystemPoint Loudspeaker::at(double frequency_hz) const {
   switch (box_.kind) {
     case BoxKind::FreeAir:
@@ -296,6 +425,11 @@ SystemPoint Loudspeaker::at(double frequency_hz) const {
       return withPhase(solveOne<3>(frequency_hz));
     case BoxKind::Vented:
       break;
+    case BoxKind::PassiveRadiator:
+    case BoxKind::Bandpass4:
+    case BoxKind::Bandpass6Series:
+    case BoxKind::Bandpass6Parallel:
+      return withPhase(solveNetworkOne(frequency_hz));
   }
   return withPhase(solveOne<4>(frequency_hz));
 }
@@ -313,6 +447,16 @@ std::vector<SystemPoint> Loudspeaker::solve(const std::vector<double>& frequenci
     case BoxKind::Vented:
       solveInto<4>(frequencies, points);
       break;
+    case BoxKind::PassiveRadiator:
+      solveNetworkInto<4>(frequencies, points);
+      break;
+    case BoxKind::Bandpass4:
+      solveNetworkInto<5>(frequencies, points);
+      break;
+    case BoxKind::Bandpass6Series:
+    case BoxKind::Bandpass6Parallel:
+      solveNetworkInto<6>(frequencies, points);
+      break;
   }
   return points;
 }
@@ -325,7 +469,9 @@ std::vector<SystemPoint> Loudspeaker::sweep(const std::vector<double>& frequenci
   // it is followed in steps small enough that no step turns it half a circle.
   const double step = std::exp2(1.0 / 32);
   double lowest = std::min(frequencies.front(), driver_.fs);
-  if (box_.kind == BoxKind::Vented) lowest = std::min(lowest, box_.tuning);
+  if (box_.tuning > 0) lowest = std::min(lowest, box_.tuning);
+  if (box_.rear.tuning > 0) lowest = std::min(lowest, box_.rear.tuning);
+  if (box_.radiator) lowest = std::min(lowest, box_.radiator->fs);
   double f = lowest / 1024;
   const double expected = 90.0 * responseOrder(box_);
   double phase = degrees(std::arg(at(f).pressure));
@@ -389,8 +535,28 @@ double coneVelocityPeak(const SystemPoint& point) {
 
 std::optional<double> portAirSpeedPeak(const Loudspeaker& speaker, const SystemPoint& point) {
   const Box& box = speaker.box();
-  if (box.kind != BoxKind::Vented || !box.port) return std::nullopt;
+  if (box.kind == BoxKind::FreeAir || box.kind == BoxKind::Sealed ||
+      box.kind == BoxKind::PassiveRadiator || !box.port) {
+    return std::nullopt;
+  }
   return std::sqrt(2 * std::norm(point.portFlow)) / totalPortArea(*box.port);
+}
+
+std::optional<double> rearPortAirSpeedPeak(const Loudspeaker& speaker, const SystemPoint& point) {
+  const Box& box = speaker.box();
+  if (box.kind != BoxKind::Bandpass6Series && box.kind != BoxKind::Bandpass6Parallel) {
+    return std::nullopt;
+  }
+  if (!box.rear.port) return std::nullopt;
+  return std::sqrt(2 * std::norm(point.rearPortFlow)) / totalPortArea(*box.rear.port);
+}
+
+std::optional<double> radiatorExcursionPeak(const Loudspeaker& speaker, const SystemPoint& point) {
+  const Box& box = speaker.box();
+  if (box.kind != BoxKind::PassiveRadiator) return std::nullopt;
+  const PassiveRadiator& r = *box.radiator;
+  const double velocity = std::sqrt(2 * std::norm(point.portFlow)) / (r.count * r.sd);
+  return velocity / (2 * kPi * point.frequency);
 }
 
 const char* limitName(Limit limit) {
@@ -403,6 +569,8 @@ const char* limitName(Limit limit) {
       return "pe";
     case Limit::PortSpeed:
       return "port";
+    case Limit::RadiatorExcursion:
+      return "radiator";
   }
   return "none";
 }
@@ -424,9 +592,17 @@ MaxOutput maxOutput(const Loudspeaker& speaker, const SystemPoint& point, double
   if (xmax > 0 && x > 0) consider(Limit::Excursion, v * xmax / x, out.excursionPower);
   const double pe = speaker.driver().pe;
   if (pe > 0) consider(Limit::Thermal, voltageForPower(pe, re), out.thermalPower);
-  const std::optional<double> speed = portAirSpeedPeak(speaker, point);
+  std::optional<double> speed = portAirSpeedPeak(speaker, point);
+  if (const std::optional<double> rear = rearPortAirSpeedPeak(speaker, point)) {
+    speed = std::max(speed.value_or(0), *rear);
+  }
   if (speed && *speed > 0 && portSpeedLimit > 0) {
     consider(Limit::PortSpeed, v * portSpeedLimit / *speed, out.portSpeedPower);
+  }
+  const std::optional<double> radiatorX = radiatorExcursionPeak(speaker, point);
+  if (radiatorX && *radiatorX > 0 && speaker.box().radiator->xmax > 0) {
+    consider(Limit::RadiatorExcursion, v * speaker.box().radiator->xmax / *radiatorX,
+             out.radiatorPower);
   }
   if (out.voltage) out.splDb = splDb(point) + 20 * std::log10(*out.voltage / v);
   return out;

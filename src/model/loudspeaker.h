@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/box.h"
+#include "model/box_network.h"
 #include "model/driver.h"
 
 // A driver in its box, driven from a voltage source, heard at a distance. At
@@ -27,8 +28,10 @@ struct SystemPoint {
   std::complex<double> current;       // amperes
   std::complex<double> impedance;     // ohms, at the terminals
   std::complex<double> coneVelocity;  // metres per second
-  std::complex<double> boxPressure;   // pascal
-  std::complex<double> portFlow;      // cubic metres per second, all ports, outwards
+  std::complex<double> boxPressure;   // pascal; of a bandpass, its front chamber
+  std::complex<double> portFlow;      // cubic metres per second, all ports or radiators, outwards
+  std::complex<double> rearPressure;  // a bandpass's rear chamber
+  std::complex<double> rearPortFlow;  // out of the rear chamber through its port
   std::complex<double> pressure;      // pascal at the listening distance
   double groupDelay = 0;              // seconds
   double phaseDeg = 0;                // of the pressure, unwrapped along a sweep
@@ -64,6 +67,13 @@ class Loudspeaker {
   SystemPoint solveOne(double frequency_hz) const;
   template <int N>
   void solveInto(const std::vector<double>& frequencies, std::vector<SystemPoint>& points) const;
+  // The same for the boxes of more than one branch, on their network.
+  template <int N, class T>
+  void solveNetworkAt(const double* frequencies_hz, SystemPoint* points) const;
+  template <int N>
+  void solveNetworkInto(const std::vector<double>& frequencies,
+                        std::vector<SystemPoint>& points) const;
+  SystemPoint solveNetworkOne(double frequency_hz) const;
 
   DriverParameters driver_;
   DriverCircuit circuit_;
@@ -76,6 +86,7 @@ class Loudspeaker {
   double map_ = 0;        // the port's air mass
   double rap_ = 0;        // port loss, in series with it
   double radiation_ = 0;  // rho / (solid angle x distance)
+  BoxNetwork network_;    // a box of more than one branch (size 0: none)
 };
 
 // Figures of one point.
@@ -86,18 +97,23 @@ double impedancePhaseDeg(const SystemPoint& point);
 double excursionPeak(const SystemPoint& point);        // metres, one way
 double excursionPeakToPeak(const SystemPoint& point);  // metres
 double coneVelocityPeak(const SystemPoint& point);     // metres per second
-// The air speed in each port, peak; none without the port's shape.
+// The air speed in each port, peak; none without the port's shape. The rear
+// one is a sixth-order bandpass's rear chamber's port.
 std::optional<double> portAirSpeedPeak(const Loudspeaker& speaker, const SystemPoint& point);
+std::optional<double> rearPortAirSpeedPeak(const Loudspeaker& speaker, const SystemPoint& point);
+// Each passive radiator's excursion, one way, peak (metres); none without one.
+std::optional<double> radiatorExcursionPeak(const Loudspeaker& speaker, const SystemPoint& point);
 
 // The port air speed that a vent should not exceed unless told otherwise.
 inline constexpr double kPortSpeedLimit = 17;  // metres per second, peak
 
-enum class Limit { None, Excursion, Thermal, PortSpeed };
+enum class Limit { None, Excursion, Thermal, PortSpeed, RadiatorExcursion };
 const char* limitName(Limit limit);
 
 // The largest drive at one frequency within the driver's Xmax, its power rating
-// Pe and the port's air speed limit (each where known), which one holds, the
-// level it gives, and the input power each limit alone allows.
+// Pe, the ports' air speed limit (the faster port) and the passive radiators'
+// Xmax (each where known), which one holds, the level it gives, and the input
+// power each limit alone allows.
 struct MaxOutput {
   Limit limit = Limit::None;
   std::optional<double> voltage;  // volts RMS
@@ -105,6 +121,7 @@ struct MaxOutput {
   std::optional<double> excursionPower;  // watts
   std::optional<double> thermalPower;
   std::optional<double> portSpeedPower;
+  std::optional<double> radiatorPower;
 };
 MaxOutput maxOutput(const Loudspeaker& speaker, const SystemPoint& point,
                     double portSpeedLimit = kPortSpeedLimit);
