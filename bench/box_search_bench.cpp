@@ -11,7 +11,9 @@
 namespace sv::model {
 namespace {
 
-void searchVented(benchmark::State& state) {
+// filtered: behind a fourth-order subsonic high pass, whose excursion peak lies
+// between the grid's points and is looked for there near the limit.
+void searchVented(benchmark::State& state, bool filtered) {
   const DriverParameters d = bench::benchDriver();
   SearchGrid grid;
   grid.kind = BoxKind::Vented;
@@ -22,6 +24,7 @@ void searchVented(benchmark::State& state) {
   grid.port = bench::benchPort();
   SearchLimits limits;
   limits.rippleDb = 1;
+  if (filtered) limits.chain = passFilter(Pass::High, Family::Butterworth, 4, 20);
   long boxes = 0;
   for (auto _ : state) {
     const SearchResult r = searchBoxes(d, grid, Drive{8.94, 1, Space::Half}, limits);
@@ -31,7 +34,12 @@ void searchVented(benchmark::State& state) {
   state.counters["boxes_per_second"] =
       benchmark::Counter(static_cast<double>(boxes), benchmark::Counter::kIsRate);
 }
-BENCHMARK(searchVented)->Name("search/vented_10000_boxes")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchVented, plain, false)
+    ->Name("search/vented_10000_boxes")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(searchVented, filtered, true)
+    ->Name("search/vented_10000_boxes_filtered")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace sv::model

@@ -2,8 +2,8 @@
 # The command line's speed, each figure beside the process floor (/bin/true)
 # measured in the same run: one design's JSON, a 10,000-point response with
 # phase and group delay in JSON (and the impedance and the power table over as
-# many points), and 1000 driver files in one call beside the loop of 1000 calls.
-# Builds an optimized build folder when none is given.
+# many points), a search of 100,000 boxes, and 1000 driver files in one call
+# beside the loop of 1000 calls. Builds an optimized build folder when none is given.
 # Usage: bench/cli_bench.sh [BUILD_DIR or a sonavent binary]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -61,6 +61,16 @@ print(f"10,000-point impedance as JSON:            {ohms * 1e3:8.3f} ms  "
       f"{ohms / 10000 * 1e6:5.2f} us a point")
 print(f"10,000-point power table at --power, JSON: {watts * 1e3:8.3f} ms  "
       f"{watts / 10000 * 1e6:5.2f} us a point")
+
+# A ported grid of 100,000 boxes behind a subsonic filter, held to excursion,
+# power, port speed and ripple (about one in eight passes).
+search = [sonavent, "search", "ported", "--fs", "30", "--qts", "0.4", "--vas", "3", "--re", "6",
+          "--qes", ".45", "--sd", "220", "--xmax", "6", "--pe", "100", "--port-diameter", "4",
+          "--power", "20", "--max-volume", "150L", "--ripple", "1", "--filter",
+          "highpass:butterworth:4:20", "--boxes", "100000", "--format", "json"]
+searched = min(once(search) for _ in range(3))
+print(f"100,000 boxes searched:                    {searched * 1e3:8.1f} ms  "
+      f"{100000 / searched / 1000:5.1f}k boxes a second (goal: a few seconds)")
 
 base = [sonavent, "sealed", "--format", "csv"]
 loop = min(sum(once(base + ["--driver", f]) for f in files) for _ in range(2))

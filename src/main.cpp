@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +19,12 @@ namespace {
 // With arguments: one command, its result on standard output.
 int runCommand(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  sv::Console console{std::cout, std::cerr, sv::standardOutputIsTerminal(), sv::showPictureInline,
-                      &std::cin};
+  sv::Console console{std::cout,
+                      std::cerr,
+                      sv::standardOutputIsTerminal(),
+                      sv::showPictureInline,
+                      &std::cin,
+                      ::isatty(STDERR_FILENO) == 1};
   const int status = sv::runCommandLine(args, console);
   errno = 0;
   std::cout.flush();

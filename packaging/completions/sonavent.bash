@@ -7,18 +7,34 @@ _sonavent_words() {
     /^Subcommands:/ { s = 1; o = 0; next }
     /^Options:/ { o = 1; s = 0; next }
     s && /^  [a-z]/ { print $1 }
-    o && /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) print a[i] }'
+    o && /^  -/ { n = split($1, a, ","); for (i = 1; i <= n; i++) print a[i] }'
 }
 
-# What an option takes: FILE, a list of choices ({text,json,csv}, which a long
-# list continues on the lines after) or a value.
+# What is offered after WORDS: their commands and options, and the options of
+# each command above a design word, which may follow it too (search ported --max-volume).
+_sonavent_offered() {
+  local i
+  {
+    _sonavent_words "$@"
+    for ((i = $# - 1; i > 0; i--)); do _sonavent_words "${@:1:i}" | grep -- '^-'; done
+  } | awk '!seen[$0]++'
+}
+
+# What an option takes, from its own line of the help (not a line of a text
+# wrapped under it): FILE, a list of choices ({text,json,csv}, which a long
+# list continues on the lines after) or a value; the nearest command that has
+# the option says.
 _sonavent_takes() {
-  local option=$1
+  local option=$1 i takes
   shift
-  sonavent "$@" --help 2>/dev/null | awk -v want="$option" '
-    /^ +-/ && !t { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) t = $2
-      if (t) { if (t !~ /^[{]/ || t ~ /[}]$/) { print t; exit } next } }
-    t { t = t $1; if (t ~ /[}]$/) { print t; exit } }'
+  for ((i = $#; i >= 0; i--)); do
+    takes=$(sonavent "${@:1:i}" --help 2>/dev/null | awk -v want="$option" '
+      /^  -/ && !t { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) t = $2
+        if (t) { if (t !~ /^[{]/ || t ~ /[}]$/) { print t; exit } next } }
+      t { t = t $1; if (t ~ /[}]$/) { print t; exit } }')
+    [[ -n $takes ]] && break
+  done
+  printf '%s' "$takes"
 }
 
 _sonavent() {
@@ -47,6 +63,6 @@ _sonavent() {
       ?*) return ;;  # a number or a text of the user's
     esac
   fi
-  COMPREPLY=($(compgen -W "$(_sonavent_words "${level[@]}")" -- "$cur"))
+  COMPREPLY=($(compgen -W "$(_sonavent_offered "${level[@]}")" -- "$cur"))
 }
 complete -o filenames -F _sonavent sonavent

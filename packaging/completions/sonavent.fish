@@ -7,7 +7,16 @@ function __sonavent_words
         /^Subcommands:/ { s = 1; o = 0; next }
         /^Options:/ { o = 1; s = 0; next }
         s && /^  [a-z]/ { print $1 }
-        o && /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) print a[i] }'
+        o && /^  -/ { n = split($1, a, ","); for (i = 1; i <= n; i++) print a[i] }'
+end
+
+# What is offered after WORDS: their commands and options, and the options of
+# each command above a design word, which may follow it too (search ported --max-volume).
+function __sonavent_offered
+    __sonavent_words $argv
+    for i in (seq (math (count $argv) - 1) -1 1)
+        __sonavent_words $argv[1..$i] | string match -- '-*'
+    end
 end
 
 # The commands given so far on the line: sonavent power sealed ...
@@ -26,10 +35,20 @@ end
 function __sonavent_takes
     set -l previous (commandline -opc)[-1]
     string match -q -- '-*' $previous; or return 1
-    sonavent (__sonavent_level) --help 2>/dev/null | awk -v want=$previous '
-        /^ +-/ && !t { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) t = $2
-          if (t) { if (t !~ /^[{]/ || t ~ /[}]$/) { print t; exit } next } }
-        t { t = t $1; if (t ~ /[}]$/) { print t; exit } }'
+    # The nearest command that has the option says what it takes.
+    set -l level (__sonavent_level)
+    for i in (seq (count $level) -1 0)
+        set -l words
+        test $i -gt 0; and set words $level[1..$i]
+        set -l takes (sonavent $words --help 2>/dev/null | awk -v want=$previous '
+            /^  -/ && !t { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) t = $2
+              if (t) { if (t !~ /^[{]/ || t ~ /[}]$/) { print t; exit } next } }
+            t { t = t $1; if (t ~ /[}]$/) { print t; exit } }')
+        if test -n "$takes"
+            printf '%s\n' $takes
+            return
+        end
+    end
 end
 
 function __sonavent_complete
@@ -43,7 +62,7 @@ function __sonavent_complete
         end
         return
     end
-    __sonavent_words (__sonavent_level)
+    __sonavent_offered (__sonavent_level)
 end
 
 complete -c sonavent -f -a '(__sonavent_complete)'

@@ -14,8 +14,6 @@ namespace sv::cli {
 
 namespace {
 
-constexpr NumberRule kRangeEnd{1.0f, 20000.0f, Unit::Hertz, false};
-
 // The entry given in `own`, or else the shared one.
 void take(CLI::Option* own_option, const std::string& own, CLI::Option*& option,
           std::string& text) {

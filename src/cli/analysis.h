@@ -8,6 +8,7 @@
 #include "cli/design_input.h"
 #include "cli/output.h"
 #include "cli/steps.h"
+#include "cli/values.h"
 #include "power/power_steps.h"
 #include "response/response_analysis.h"
 #include "response/response_steps.h"
@@ -28,6 +29,9 @@ struct RangeOptions {
   bool given() const;
 };
 void addRangeOptions(CLI::App& command, RangeOptions& options, bool with_points);
+
+// What --from and --to take.
+inline constexpr NumberRule kRangeEnd{1.0f, 20000.0f, Unit::Hertz, false};
 
 struct FrequencyRange {
   double from_hz = 20;

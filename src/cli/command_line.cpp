@@ -41,7 +41,7 @@ constexpr CommandEntry kCommands[] = {
     {"plot", cli::addPlotCommand},           {"params", cli::addParamsCommand},
     {"vent", cli::addVentCommand},           {"box", cli::addBoxCommand},
     {"convert", cli::addConvertCommand},     {"crossover", cli::addCrossoverCommand},
-    {"check", cli::addCheckCommand},
+    {"check", cli::addCheckCommand},         {"search", cli::addSearchCommand},
 };
 
 // What a run tells the batch it is one of: a misuse of the command line

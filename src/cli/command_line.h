@@ -20,6 +20,8 @@ struct Console {
   std::function<bool(const ScreenModel&, std::string&)> show_inline;
   // What "--driver -" reads; none reads as an empty file.
   std::istream* in = nullptr;
+  // A long computation may show its progress on `err` then.
+  bool err_is_terminal = false;
 };
 
 // Runs one command (the arguments after the program's name) and gives the exit

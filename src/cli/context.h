@@ -74,5 +74,6 @@ void addBoxCommand(CLI::App& app, Context& context, Run& run);
 void addConvertCommand(CLI::App& app, Context& context, Run& run);
 void addCrossoverCommand(CLI::App& app, Context& context, Run& run);
 void addCheckCommand(CLI::App& app, Context& context, Run& run);
+void addSearchCommand(CLI::App& app, Context& context, Run& run);
 
 }  // namespace sv::cli

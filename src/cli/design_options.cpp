@@ -140,8 +140,6 @@ void addBandpassOptions(CLI::App& command, DesignOptions& o, ModelBox box) {
 
 namespace sv::cli {
 
-namespace {
-
 // The help of a design word names the options of its command, which may follow
 // it too (power sealed --power 25): lines of at most 80 columns.
 std::string commandOptionsFooter(const CLI::App& command) {
@@ -165,8 +163,6 @@ std::string commandOptionsFooter(const CLI::App& command) {
   text += line + "\nsonavent " + command.get_name() + " --help says what they do.";
   return text;
 }
-
-}  // namespace
 
 void addDesignWords(CLI::App& command, DesignChoice& choice, Run& run, const DesignRun& body,
                     bool model_boxes) {

@@ -56,6 +56,10 @@ struct DesignChoice {
 
 using DesignRun = std::function<int(const DesignOptions&)>;
 
+// The footer of a word's help under `command`: the command's options, which
+// may follow the word too, in lines of at most 80 columns.
+std::string commandOptionsFooter(const CLI::App& command);
+
 // Adds `sealed` and `ported` under `command`, and with model_boxes `radiator`,
 // `bandpass4` and `bandpass6`; the one given runs `body`.
 void addDesignWords(CLI::App& command, DesignChoice& choice, Run& run, const DesignRun& body,

@@ -174,9 +174,7 @@ model::Drive driveOf(const ModelOptions& o, double re, const model::DriverArrang
 }
 
 // Qes and Qms from the driver's Qts and the one given.
-void splitQ(const Design& design, const ModelOptions& o, bool needs_split,
-            model::DriverParameters& d) {
-  const double qts = design.driver.qts;
+void splitQ(double qts, const ModelOptions& o, bool needs_split, model::DriverParameters& d) {
   if (!o.qes.empty() && !o.qms.empty()) {
     throw UsageError("--qes: not with --qms (the driver's Qts and one of them give the other)");
   }
@@ -196,6 +194,11 @@ void splitQ(const Design& design, const ModelOptions& o, bool needs_split,
   }
 }
 
+double portSpeedLimitOf(const ModelOptions& o) {
+  return o.port_speed.empty() ? model::kPortSpeedLimit
+                              : readNumber("--port-speed", o.port_speed, kPortSpeed);
+}
+
 ModelDesign build(const Design& design, const ModelOptions& o, model::DriverParameters d,
                   bool pistonKnown) {
   ModelDesign m;
@@ -209,8 +212,7 @@ ModelDesign build(const Design& design, const ModelOptions& o, model::DriverPara
   } catch (const model::ModelError& e) {
     throw UsageError(e.what());
   }
-  m.portSpeedLimit = o.port_speed.empty() ? model::kPortSpeedLimit
-                                          : readNumber("--port-speed", o.port_speed, kPortSpeed);
+  m.portSpeedLimit = portSpeedLimitOf(o);
   const model::Drive drive = driveOf(o, d.re, design.arrangement, m.driveText);
   if (!design.complete()) return m;
   try {
@@ -240,6 +242,23 @@ class AddedOptions {
   ModelOptions& options_;
   size_t before_;
 };
+
+// One driver's circuit figures as the options give them; piston: whether its area is given.
+model::DriverParameters driverOf(const DriverRecord& each, double qts, const ModelOptions& o,
+                                 bool needs_split, bool& piston) {
+  model::DriverParameters d;
+  d.fs = each.fs;
+  d.vas = each.vas * model::kCubicMetresPerCubicFoot;
+  d.re = required("--re", o.re, kRe);
+  splitQ(qts, o, needs_split, d);
+  d.le = optional("--le", o.le, kLe).value_or(0) / 1000;
+  const std::optional<double> sd = readPistonArea(o.sd, o.diameter);
+  piston = sd.has_value();
+  if (piston) d.sd = *sd;
+  d.xmax = optional("--xmax", o.xmax, kXmax).value_or(0) / 1000;
+  d.pe = optional("--pe", o.pe, kPe).value_or(0);
+  return d;
+}
 
 }  // namespace
 
@@ -316,18 +335,42 @@ const CLI::Option* givenModelOption(const ModelOptions& o) {
 }
 
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_split) {
-  model::DriverParameters d;
-  d.fs = design.each.fs;
-  d.vas = design.each.vas * model::kCubicMetresPerCubicFoot;
-  d.re = required("--re", o.re, kRe);
-  splitQ(design, o, needs_split, d);
-  d.le = optional("--le", o.le, kLe).value_or(0) / 1000;
-  const std::optional<double> sd = readPistonArea(o.sd, o.diameter);
-  const bool piston = sd.has_value();
-  if (piston) d.sd = *sd;
-  d.xmax = optional("--xmax", o.xmax, kXmax).value_or(0) / 1000;
-  d.pe = optional("--pe", o.pe, kPe).value_or(0);
+  bool piston = false;
+  const model::DriverParameters d =
+      driverOf(design.each, design.driver.qts, o, needs_split, piston);
   return build(design, o, d, piston);
+}
+
+ModelDriver modelDriver(const DriverRecord& each, const model::DriverArrangement& arrangement,
+                        const ModelOptions& o, bool needs_split) {
+  ModelDriver m;
+  model::DriverParameters d = driverOf(each, each.qts, o, needs_split, m.pistonKnown);
+  if (!m.pistonKnown) d.sd = model::pistonArea(0.2);  // as a design's
+  m.each = d;
+  try {
+    m.parameters = model::equivalentDriver(d, arrangement);
+  } catch (const model::ModelError& e) {
+    throw UsageError(e.what());
+  }
+  m.portSpeedLimit = portSpeedLimitOf(o);
+  m.drive = driveOf(o, m.parameters.re, arrangement, m.driveText);
+  return m;
+}
+
+BoxExtras boxExtras(const ModelOptions& o, bool vented) {
+  BoxExtras extras;
+  extras.qa = optional("--qa", o.qa, kLossQ);
+  extras.ql = optional("--ql", o.ql, kLossQ);
+  if (!vented) {
+    if (!o.qp.empty()) throw UsageError("--qp: a sealed box has no port");
+    if (!o.port_diameter.empty() || !o.port_width.empty() || !o.port_height.empty()) {
+      throw UsageError("--port-diameter: a sealed box has no port");
+    }
+    return extras;
+  }
+  extras.qp = optional("--qp", o.qp, kLossQ);
+  extras.port = portOf(o);
+  return extras;
 }
 
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, const PowerEntriesForModel& e,

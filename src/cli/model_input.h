@@ -78,6 +78,27 @@ struct ModelDesign {
 // they are split as any driver of that Qts would (the level does not care).
 ModelDesign modelDesign(const Design& design, const ModelOptions& options, bool needs_split);
 
+// The driver in the model and the drive, without a box: what a search needs.
+// The parameters are those of the driver that stands for the arrangement's.
+struct ModelDriver {
+  model::DriverParameters parameters;
+  model::DriverParameters each;  // one of the drivers, as given
+  model::Drive drive;
+  bool pistonKnown = false;
+  double portSpeedLimit = model::kPortSpeedLimit;  // metres per second
+  std::string driveText;
+};
+ModelDriver modelDriver(const DriverRecord& each, const model::DriverArrangement& arrangement,
+                        const ModelOptions& options, bool needs_split);
+
+// The box's losses and port as given: none where not given (the box's own
+// defaults then); a sealed box refuses a port and its loss. UsageError.
+struct BoxExtras {
+  std::optional<double> ql, qa, qp;
+  std::optional<model::PortGeometry> port;
+};
+BoxExtras boxExtras(const ModelOptions& options, bool vented);
+
 // The driver's Re, Qes and piston diameter (inches) from the power screen's
 // entries, for the model of the power and plot commands.
 struct PowerEntriesForModel {

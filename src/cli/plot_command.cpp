@@ -10,6 +10,7 @@
 #include "cli/measurement_input.h"
 #include "cli/model_input.h"
 #include "cli/parse_messages.h"
+#include "cli/picture_file.h"
 #include "cli/values.h"
 #include "core/program.h"
 #include "core/settings.h"
@@ -229,22 +230,6 @@ std::vector<PlotDesign> plotDesigns(const PlotOptions& o,
   return designs;
 }
 
-// The pixels of the shown page in the colours the screen shows them.
-std::string pngOf(const ScreenModel& screen) {
-  std::vector<std::uint32_t> palette(screen.info().sixteen_colours ? 16 : 2);
-  for (size_t i = 0; i < palette.size(); ++i) palette[i] = screen.colourRgb(static_cast<int>(i));
-  return encodeIndexedPng(screen.pagePixels(screen.shownPage()), screen.widthPx(),
-                          screen.heightPx(), palette, kPlotPngLevel);
-}
-
-// As the program's saves (a failed write leaves no part of a file), under exactly
-// the name given: the DOS rule of names without case stays with the screens.
-void writeAtomically(Files& files, const std::string& path, const std::string& bytes) {
-  std::unique_ptr<FileWriter> file = files.replaceFile(path, NameMatch::Exact);
-  file->write(bytes);
-  file->commit();
-}
-
 // A colour pair of the settings file that would hide the curve or the graph.
 struct HiddenColours {
   std::string message;
@@ -306,11 +291,7 @@ void writePicture(Context& context, const PlotOptions& o, const std::string& byt
     context.console.out << bytes;
     return;
   }
-  try {
-    writeAtomically(context.machine.platform().files, o.file, bytes);
-  } catch (const ProgramError& e) {
-    throw FileFailure{o.file, e.code, {}};
-  }
+  writePictureFile(context.machine.platform().files, o.file, bytes);
 }
 
 // The drawing where it was asked for: the terminal, or the file.

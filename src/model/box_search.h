@@ -5,6 +5,7 @@
 
 #include "model/box.h"
 #include "model/driver.h"
+#include "model/filters.h"
 #include "model/loudspeaker.h"
 
 // A search for boxes: every volume (and, vented, every tuning) on a grid, each
@@ -24,6 +25,9 @@ struct SearchLimits {
   double fromHz = 10;
   double toHz = 1000;
   int checkPoints = 48;  // the coarse grid the limits are read on
+  // The electronics in front of every box: the level, excursion and port speed
+  // follow it, the power is the most it leaves at the terminals.
+  FilterChain chain;
 };
 
 struct SearchGrid {
@@ -35,6 +39,8 @@ struct SearchGrid {
   double maxTuning = 0;
   int tunings = 100;
   std::optional<PortGeometry> port;
+  // The losses of every box; none given: those of sealedBox and ventedBox.
+  std::optional<double> ql, qa, qp;
 };
 
 struct BoxVerdict {

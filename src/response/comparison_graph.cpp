@@ -203,7 +203,7 @@ void drawComparisonGraph(Program& program, const ComparisonGraph& graph) {
     printClipped(program, frequency_row, col, tick.label);
     last_end = col + static_cast<int>(tick.label.size()) - 1;
   }
-  const std::string name = "FREQUENCY (Hz)";
+  const std::string& name = graph.across;
   printClipped(program, frequency_row + 1,
                centredColumn((at.left + at.right) / 2, name.size(), at.cell_w), name);
 

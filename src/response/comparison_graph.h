@@ -46,6 +46,9 @@ struct LimitLine {
 struct ComparisonGraph {
   std::vector<double> frequencies_hz;  // ascending, from the left edge to the right
   std::string quantity;                // the vertical axis and its unit: "LEVEL (dB)"
+  // The horizontal axis's name: a graph of another quantity on a logarithmic
+  // axis (volumes) names it here.
+  std::string across = "FREQUENCY (Hz)";
   ValueAxis axis = ValueAxis::Linear;
   std::vector<ComparisonCurve> curves;
   std::vector<LimitLine> limits;

@@ -147,7 +147,7 @@ std::string printComparisonGraph(const ComparisonGraph& graph, const PrintStyle&
     last_end = x + half;
   }
   const double axis_title_y = bottom + 3 * pt + tick_h + axis_size * 1.1;
-  picture.text((left + right) / 2, axis_title_y, "FREQUENCY (Hz)", axis_size, kBlack,
+  picture.text((left + right) / 2, axis_title_y, graph.across, axis_size, kBlack,
                TextAnchor::Middle);
   picture.text(margin + axis_size, (plot_top + bottom) / 2, graph.quantity, axis_size, kBlack,
                TextAnchor::Middle, false, false);

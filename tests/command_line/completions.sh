@@ -51,8 +51,9 @@ check "params plot ported power" sonavent p
 check "ported power" sonavent po
 check "sealed" sonavent power se
 check "--qtc --qts" sonavent power sealed --qt
-# Options given before the design word do not hide it.
-check "--filter --fs" sonavent plot --fs 30 sealed --f
+# Options given before the design word do not hide it; the command's own
+# options may follow the word.
+check "--filter --format --from --fs" sonavent plot --fs 30 sealed --f
 check "csv" sonavent sealed --format c
 check "excursion" sonavent plot --show ex
 check "WOOFER.DRI" sonavent sealed --driver W
@@ -63,5 +64,8 @@ check "WOOFER.DRI" sonavent params --zma W
 check "--measured" sonavent plot --show impedance --mea
 check "clamshell tunnel" sonavent impedance ported --isobaric ""
 check "--coil-wiring" sonavent response sealed --coil
+check "--max-tuning --max-volume" sonavent search ported --max
+check "print" sonavent search ported --style p
+check "--f3-below --filter --format --from --fs" sonavent check ported --f
 
 exit $FAILED

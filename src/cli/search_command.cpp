@@ -1,0 +1,509 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "cli/analysis.h"
+#include "cli/design_options.h"
+#include "cli/filter_input.h"
+#include "cli/model_input.h"
+#include "cli/picture_file.h"
+#include "cli/values.h"
+#include "core/program.h"
+#include "core/settings.h"
+#include "model/air.h"
+#include "model/box_search.h"
+#include "platform/file_names.h"
+#include "platform/svg_picture.h"
+#include "response/comparison_graph.h"
+
+// search: boxes for one driver over a grid of volumes (and tunings), each held
+// to the limits given; the best by F3 and the front of volume against F3, as
+// text, JSON or CSV, and the front as a picture.
+
+namespace sv::cli {
+
+namespace {
+
+struct SearchOptions {
+  DriverOptions sealedDriver, portedDriver;
+  ArrangementOptions sealedArrangement, portedArrangement;
+  CLI::App* sealed = nullptr;
+  CLI::App* ported = nullptr;
+  ModelOptions model;
+  RangeOptions range;
+  std::vector<std::string> filters;
+  std::string max_volume, min_volume, min_tuning, max_tuning, volumes, tunings, boxes;
+  CLI::Option* volumes_option = nullptr;
+  CLI::Option* tunings_option = nullptr;
+  CLI::Option* boxes_option = nullptr;
+  std::string ripple, f3_below, min_impedance;
+  std::string file, style = "screen";
+  OutputOptions output;
+};
+
+constexpr NumberRule kVolume{0.01f, 1000000.0f, Unit::CubicFeet, false};
+constexpr NumberRule kTuning{1.0f, 999.0f, Unit::Hertz, false};
+constexpr NumberRule kRipple{0.01f, 100.0f, Unit::None, false};  // decibels
+constexpr NumberRule kF3{1.0f, 999.0f, Unit::Hertz, false};
+constexpr NumberRule kImpedance{0.01f, 999.0f, Unit::Ohms, false};
+// A whole grid, in boxes: a few minutes on one core at the most.
+constexpr double kMostBoxes = 10000000;
+constexpr int kMostSteps = 10000;
+// Unless told otherwise: a tenth of the largest volume, a vented box tuned
+// from half to twice the driver's resonance, 100 steps of each.
+constexpr double kSmallestShare = 0.1;
+constexpr int kDefaultSteps = 100;
+
+// Interrupted while the bar shows: its line is cleared before the signal ends
+// the program, so that the shell's prompt comes back on a clean line.
+extern "C" void clearBarAndStop(int signal) {
+  static const char kClear[] = "\r\x1b[K";
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, kClear, sizeof kClear - 1);
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+// A progress bar on standard error, where that is a terminal (the process's
+// own), once the search has taken a second; the line is cleared again at the
+// end, or when the search is interrupted.
+class ProgressBar {
+ public:
+  explicit ProgressBar(Console& console)
+      : console_(console), start_(std::chrono::steady_clock::now()) {}
+  ProgressBar(const ProgressBar&) = delete;
+  ProgressBar& operator=(const ProgressBar&) = delete;
+  ~ProgressBar() {
+    if (!shown_) return;
+    console_.err << "\r\x1b[K" << std::flush;
+    std::signal(SIGINT, interrupt_);
+    std::signal(SIGTERM, terminate_);
+  }
+
+  static void hear(double share, void* self) { static_cast<ProgressBar*>(self)->show(share); }
+
+ private:
+  void show(double share) {
+    if (!console_.err_is_terminal) return;
+    if (!shown_ && std::chrono::steady_clock::now() - start_ < std::chrono::seconds(1)) return;
+    const int percent = std::clamp(static_cast<int>(share * 100), 0, 100);
+    if (shown_ && percent == percent_) return;
+    if (!shown_) {
+      // A signal the shell has the program ignore (a job in the background) stays ignored.
+      interrupt_ = std::signal(SIGINT, clearBarAndStop);
+      if (interrupt_ == SIG_IGN) std::signal(SIGINT, SIG_IGN);
+      terminate_ = std::signal(SIGTERM, clearBarAndStop);
+      if (terminate_ == SIG_IGN) std::signal(SIGTERM, SIG_IGN);
+    }
+    shown_ = true;
+    percent_ = percent;
+    constexpr int kWidth = 40;
+    const int filled = percent * kWidth / 100;
+    console_.err << "\rsearching [" << std::string(static_cast<size_t>(filled), '#')
+                 << std::string(static_cast<size_t>(kWidth - filled), '.') << "] " << percent << "%"
+                 << std::flush;
+  }
+
+  Console& console_;
+  std::chrono::steady_clock::time_point start_;
+  bool shown_ = false;
+  int percent_ = -1;
+  void (*interrupt_)(int) = SIG_DFL;
+  void (*terminate_)(int) = SIG_DFL;
+};
+
+std::string figureText(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.4g", value);
+  return buffer;
+}
+
+// A whole number of boxes or steps, as the number is typed.
+long wholeNumber(const std::string& option, const std::string& text, double most) {
+  const double value = readNumber(option, text, {1, static_cast<float>(most), Unit::None, false});
+  if (value != std::floor(value)) {
+    throw UsageError(option + ": a whole number (1 to " + std::to_string(static_cast<long>(most)) +
+                     ")");
+  }
+  return static_cast<long>(value);
+}
+
+// --ripple takes its decibels with or without "dB".
+double readRipple(const std::string& text) {
+  std::string number = text;
+  if (endsWithNoCase(number, "db")) number.resize(number.size() - 2);
+  return readNumber("--ripple", number, kRipple);
+}
+
+double cubicFeet(double cubic_metres) {
+  return cubic_metres / model::kCubicMetresPerCubicFoot;
+}
+
+// As the text and the picture show a volume: the program's conversion where it holds.
+double litres(double cubic_feet) {
+  return inLitres(cubic_feet).value_or(cubic_feet * model::kCubicMetresPerCubicFoot * 1000);
+}
+
+// The figures of a box in the order of the front's columns.
+std::vector<Figure> boxRow(const model::BoxVerdict& v) {
+  const bool vented = v.box.kind == model::BoxKind::Vented;
+  const double ft3 = cubicFeet(v.box.volume);
+  return {ft3,
+          inLitres(ft3),
+          vented ? Figure(v.box.tuning) : Figure{},
+          v.f3,
+          v.excursion * 1000,
+          v.power,
+          v.box.port ? Figure(v.portSpeed) : Figure{},
+          v.rippleDb,
+          v.minImpedance};
+}
+
+const std::vector<std::string> kColumns = {
+    "volume_ft3",    "volume_l",  "tuning_hz",        "f3_hz", "excursion_peak_mm", "power_w",
+    "port_speed_ms", "ripple_db", "min_impedance_ohm"};
+
+// The text form's columns of the figures a kind of box has.
+struct Column {
+  size_t at;  // in boxRow
+  TextColumn text;
+};
+std::vector<Column> textColumns(bool vented, bool port, bool metric) {
+  std::vector<Column> columns;
+  columns.push_back(metric ? Column{1, {"Volume l", "####.#"}}
+                           : Column{0, {"Volume ft3", "##.###"}});
+  if (vented) columns.push_back({2, {"Tuning Hz", "###.#"}});
+  columns.push_back({3, {"F3 Hz", "###.#"}});
+  columns.push_back({4, {"Excursion mm", "###.##"}});
+  columns.push_back({5, {"Power W", "#####.#"}});
+  if (port) columns.push_back({6, {"Port m/s", "###.#"}});
+  columns.push_back({7, {"Ripple dB", "##.##"}});
+  columns.push_back({8, {"Min ohm", "###.##"}});
+  return columns;
+}
+
+void addBoxes(std::vector<std::string>& text, const std::vector<Column>& columns,
+              const std::vector<model::BoxVerdict>& boxes) {
+  std::vector<TextColumn> heads;
+  heads.reserve(columns.size());
+  for (const Column& c : columns) heads.push_back(c.text);
+  std::vector<std::vector<Figure>> rows;
+  rows.reserve(boxes.size());
+  for (const model::BoxVerdict& v : boxes) {
+    const std::vector<Figure> all = boxRow(v);
+    std::vector<Figure> row;
+    row.reserve(columns.size());
+    for (const Column& c : columns) row.push_back(all[c.at]);
+    rows.push_back(row);
+  }
+  addColumns(text, heads, rows);
+}
+
+// "-o -" is no picture: the front's picture goes to a file.
+std::string pictureFormat(const std::string& file) {
+  for (const char* format : {"png", "svg", "pdf"}) {
+    if (endsWithNoCase(file, std::string(".") + format)) return format;
+  }
+  return "";
+}
+
+// The front as a curve of F3 against volume, on the comparison graph.
+void writeFront(Context& context, const SearchOptions& o, const model::SearchResult& r,
+                const std::string& label, const std::string& title) {
+  ComparisonGraph graph;
+  ComparisonCurve curve;
+  curve.label = label;
+  for (const model::BoxVerdict& v : r.front) {
+    const double ft3 = cubicFeet(v.box.volume);
+    graph.frequencies_hz.push_back(o.output.metric ? litres(ft3) : ft3);
+    curve.values.push_back(v.f3);
+  }
+  graph.curves.push_back(curve);
+  graph.quantity = "F3 (Hz)";
+  graph.across = o.output.metric ? "VOLUME (l)" : "VOLUME (ft^3)";
+  graph.axis = ValueAxis::Linear;
+  const std::string format = pictureFormat(o.file);
+  Files& files = context.machine.platform().files;
+  if (o.style == "print") {
+    graph.title = title;
+    PrintStyle style;
+    style.format = format == "png"   ? PictureFormat::Png
+                   : format == "pdf" ? PictureFormat::Pdf
+                                     : PictureFormat::Svg;
+    writePictureFile(files, o.file, printComparisonGraph(graph, style));
+    return;
+  }
+  auto program = std::make_unique<Program>(context.machine.platform());
+  applyStartUpValues(*program);
+  applyDefaultSettings(program->settings);
+  program->settings.displayType = "VGA";
+  SvgRecorder recorder(program->screen());
+  drawComparisonGraph(*program, graph);
+  const ScreenModel& screen = program->screen();
+  writePictureFile(files, o.file,
+                   format == "png" ? pngOf(screen) : recorder.document(screen.shownPage()));
+}
+
+int runSearch(Context& context, const SearchOptions& o, bool vented) {
+  // What is asked, read in full before the search starts.
+  if (!o.file.empty()) {
+    const std::string format = pictureFormat(o.file);
+    if (format.empty()) {
+      throw UsageError("-o: \"" + o.file + "\" is neither a .png, an .svg nor a .pdf file");
+    }
+    if (format == "pdf" && o.style != "print") {
+      throw UsageError("-o: a PDF is drawn in --style print");
+    }
+    if (context.batch != nullptr) throw UsageError("-o: the front of one driver file at a time");
+  } else if (o.style != "screen") {
+    throw UsageError("--style: only with -o FILE (the front's picture)");
+  }
+  const DriverOptions& driverOptions = vented ? o.portedDriver : o.sealedDriver;
+  const DriverRecord driver = readDriver(driverOptions, context.machine.platform().files);
+  const model::DriverArrangement arrangement =
+      readArrangement(vented ? o.portedArrangement : o.sealedArrangement);
+  const ModelDriver m = modelDriver(driver, arrangement, o.model, true);
+  if (m.parameters.xmax > 0 && !m.pistonKnown) {
+    throw UsageError("--xmax: the excursion needs the piston's area (--sd or --cone-diameter)");
+  }
+  const BoxExtras extras = boxExtras(o.model, vented);
+  if (!extras.port && !o.model.port_speed.empty()) {
+    throw UsageError(
+        "--port-speed: the port's size is not given (--port-diameter, or --port-width and "
+        "--port-height)");
+  }
+  model::SearchGrid grid;
+  grid.kind = vented ? model::BoxKind::Vented : model::BoxKind::Sealed;
+  if (o.max_volume.empty()) {
+    throw UsageError("--max-volume: no value given (" + rangeText(kVolume) + ")");
+  }
+  const double maxFt3 = readNumber("--max-volume", o.max_volume, kVolume);
+  const double minFt3 = o.min_volume.empty() ? maxFt3 * kSmallestShare
+                                             : readNumber("--min-volume", o.min_volume, kVolume);
+  if (minFt3 > maxFt3) throw UsageError("--min-volume: above --max-volume");
+  grid.minVolume = minFt3 * model::kCubicMetresPerCubicFoot;
+  grid.maxVolume = maxFt3 * model::kCubicMetresPerCubicFoot;
+  if (!vented) {
+    for (const auto& [name, isGiven] : {std::pair{"--min-tuning", !o.min_tuning.empty()},
+                                        std::pair{"--max-tuning", !o.max_tuning.empty()},
+                                        std::pair{"--tunings", given(o.tunings_option)}}) {
+      if (isGiven) throw UsageError(std::string(name) + ": a sealed box has no tuning");
+    }
+  }
+  grid.minTuning =
+      o.min_tuning.empty() ? driver.fs / 2 : readNumber("--min-tuning", o.min_tuning, kTuning);
+  grid.maxTuning =
+      o.max_tuning.empty() ? driver.fs * 2 : readNumber("--max-tuning", o.max_tuning, kTuning);
+  if (grid.minTuning > grid.maxTuning) throw UsageError("--min-tuning: above --max-tuning");
+  if (given(o.boxes_option)) {
+    if (given(o.volumes_option) || given(o.tunings_option)) {
+      throw UsageError("--boxes: not with --volumes or --tunings (it sets them)");
+    }
+    const long boxes = wholeNumber("--boxes", o.boxes, kMostBoxes);
+    // A vented grid as many volumes as tunings.
+    const long side =
+        vented ? std::max(1L, std::lround(std::sqrt(static_cast<double>(boxes)))) : boxes;
+    grid.volumes = static_cast<int>(side);
+    grid.tunings = static_cast<int>(side);
+  } else {
+    grid.volumes = given(o.volumes_option)
+                       ? static_cast<int>(wholeNumber("--volumes", o.volumes, kMostSteps))
+                       : kDefaultSteps;
+    grid.tunings = given(o.tunings_option)
+                       ? static_cast<int>(wholeNumber("--tunings", o.tunings, kMostSteps))
+                       : kDefaultSteps;
+  }
+  if (!vented) grid.tunings = 1;
+  if (static_cast<double>(grid.volumes) * grid.tunings > kMostBoxes) {
+    throw UsageError("--volumes: " + std::to_string(grid.volumes) + " volumes by " +
+                     std::to_string(grid.tunings) + " tunings is more than " +
+                     std::to_string(static_cast<long>(kMostBoxes)) + " boxes");
+  }
+  grid.port = extras.port;
+  grid.ql = extras.ql;
+  grid.qa = extras.qa;
+  grid.qp = extras.qp;
+
+  model::SearchLimits limits;
+  limits.portSpeed = m.portSpeedLimit;
+  if (!o.ripple.empty()) limits.rippleDb = readRipple(o.ripple);
+  if (!o.f3_below.empty()) limits.f3Below = readNumber("--f3-below", o.f3_below, kF3);
+  if (!o.min_impedance.empty()) {
+    limits.minImpedance = readNumber("--min-impedance", o.min_impedance, kImpedance);
+  }
+  // The range the limits are read over, 10 to 1000 hertz unless told.
+  FrequencyRange range{10, 1000, limits.checkPoints};
+  if (given(o.range.from_option)) range.from_hz = readNumber("--from", o.range.from, kRangeEnd);
+  if (given(o.range.to_option)) range.to_hz = readNumber("--to", o.range.to, kRangeEnd);
+  if (!(range.from_hz < range.to_hz)) {
+    throw UsageError("--from " + hertzText(range.from_hz) + " is not below --to " +
+                     hertzText(range.to_hz) + " hertz");
+  }
+  limits.fromHz = range.from_hz;
+  limits.toHz = range.to_hz;
+  limits.chain = readFilters(o.filters);
+
+  model::SearchResult r;
+  {
+    ProgressBar bar(context.console);
+    try {
+      r = model::searchBoxes(m.parameters, grid, m.drive, limits, &ProgressBar::hear, &bar);
+    } catch (const model::ModelError& e) {
+      throw UsageError(e.what());
+    }
+  }
+
+  // The result.
+  const bool metric = o.output.metric;
+  const std::string name = hostName(driver.name);
+  Output out;
+  out.add("name", name);
+  out.add("box", vented ? "ported" : "sealed");
+  out.addEntered("fs_hz", driver.fs);
+  out.addEntered("qts", driver.qts);
+  out.addEntered("vas_ft3", driver.vas);
+  out.add("vas_l", enteredLitres(driver.vas));
+  out.add("drive", m.driveText);
+  out.add("min_volume_ft3", minFt3);
+  out.add("min_volume_l", inLitres(minFt3));
+  out.add("max_volume_ft3", maxFt3);
+  out.add("max_volume_l", inLitres(maxFt3));
+  out.add("min_tuning_hz", vented ? Figure(grid.minTuning) : Figure{});
+  out.add("max_tuning_hz", vented ? Figure(grid.maxTuning) : Figure{});
+  std::vector<std::string>& text = out.text;
+  if (!name.empty()) text.push_back("Driver name           = " + name);
+  auto volumeText = [&](double ft3) {
+    return metric ? figureText(litres(ft3)) + " liters" : figureText(ft3) + " cubic feet";
+  };
+  std::string searched = std::string(vented ? "ported" : "sealed") + ", " + volumeText(minFt3) +
+                         " to " + volumeText(maxFt3);
+  if (vented) {
+    searched +=
+        ", tuned " + figureText(grid.minTuning) + " to " + figureText(grid.maxTuning) + " hertz";
+  }
+  text.push_back("Boxes                 = " + searched);
+  text.push_back("Drive                 = " + m.driveText);
+  describeFilters(o.filters, out);
+  // The limits that apply, as the search holds each box to them.
+  std::vector<std::string> held;
+  if (m.parameters.xmax > 0)
+    held.push_back("excursion " + figureText(m.parameters.xmax * 1000) + " mm");
+  if (m.parameters.pe > 0) held.push_back("power " + figureText(m.parameters.pe) + " W");
+  if (grid.port) held.push_back("port speed " + figureText(limits.portSpeed) + " m/s");
+  if (limits.rippleDb > 0) held.push_back("ripple " + figureText(limits.rippleDb) + " dB");
+  if (limits.f3Below > 0) held.push_back("F3 below " + figureText(limits.f3Below) + " Hz");
+  if (limits.minImpedance > 0) {
+    held.push_back("impedance above " + figureText(limits.minImpedance) + " ohm");
+  }
+  std::string limitText;
+  for (const std::string& h : held) limitText += (limitText.empty() ? "" : ", ") + h;
+  if (limitText.empty()) limitText = "none";
+  limitText += " (" + figureText(range.from_hz) + " to " + figureText(range.to_hz) + " Hz)";
+  out.add("limits", limitText);
+  text.push_back("Limits                = " + limitText);
+  out.add("boxes_tried", static_cast<double>(r.tried));
+  out.add("boxes_passing", static_cast<double>(r.passed));
+  text.push_back("Boxes tried           = " + std::to_string(r.tried) + ", passing " +
+                 std::to_string(r.passed));
+  const std::vector<Figure> none(kColumns.size());
+  const std::vector<Figure> best = r.best ? boxRow(*r.best) : none;
+  for (size_t i = 0; i < kColumns.size(); ++i) out.add("best_" + kColumns[i], best[i]);
+  Table front{"front", kColumns, {}};
+  for (const model::BoxVerdict& v : r.front) front.rows.push_back(boxRow(v));
+  out.table = front;
+
+  text.emplace_back();
+  const std::vector<Column> columns = textColumns(vented, grid.port.has_value(), metric);
+  if (!r.best) {
+    text.push_back("No box passes the limits.");
+  } else {
+    text.push_back("The best by F3:");
+    addBoxes(text, columns, {*r.best});
+    text.emplace_back();
+    text.push_back("The front of volume against F3 (no smaller box goes lower):");
+    addBoxes(text, columns, r.front);
+  }
+
+  if (!o.file.empty() && r.best) {
+    const std::string named = name.empty() ? "" : name + ": ";
+    writeFront(context, o, r, named + "the lowest F3 of the boxes that pass, up to each volume",
+               named + searched);
+  }
+  const int status = finish(context, "search", out, o.output, Steps{});
+  return status != 0 ? status : r.best ? 0 : 3;
+}
+
+}  // namespace
+
+void addSearchCommand(CLI::App& app, Context& context, Run& run) {
+  auto o = std::make_shared<SearchOptions>();
+  CLI::App* c = app.add_subcommand(
+      "search",
+      "boxes for one driver (sealed or ported and the driver's options) up to --max-volume, "
+      "each held to its limits: the best by F3 and the front of volume against F3; exit "
+      "status 3 when no box passes");
+  c->require_subcommand(1);
+  addModelDriverOptions(*c, o->model);
+  addModelBoxOptions(*c, o->model);
+  addDriveOptions(*c, o->model, DriveBy::VoltageOrPower);
+  // The range the limits are read over, which is not the response table's.
+  o->range.from_option = addNumber(*c, "--from", o->range.from,
+                                   "the lowest frequency each box is read at (1 to 20000 hertz, "
+                                   "default 10)");
+  o->range.to_option = addNumber(*c, "--to", o->range.to,
+                                 "the highest frequency each box is read at (1 to 20000 hertz, "
+                                 "default 1000)");
+  addFilterOption(*c, o->filters);
+  addNumber(*c, "--max-volume", o->max_volume,
+            "the largest box tried (0.01 to 1000000 cubic feet, or litres: 60L)");
+  addNumber(*c, "--min-volume", o->min_volume,
+            "the smallest box tried (default a tenth of --max-volume)");
+  addNumber(*c, "--min-tuning", o->min_tuning,
+            "the lowest tuning tried (1 to 999 hertz, default half the driver's Fs)");
+  addNumber(*c, "--max-tuning", o->max_tuning,
+            "the highest tuning tried (1 to 999 hertz, default twice the driver's Fs)");
+  o->volumes_option = addNumber(*c, "--volumes", o->volumes,
+                                "volumes tried, evenly spaced on a logarithmic scale (1 to 10000, "
+                                "default 100)");
+  o->tunings_option = addNumber(*c, "--tunings", o->tunings,
+                                "tunings tried for each volume, the same way (1 to 10000, default "
+                                "100)");
+  o->boxes_option = addNumber(*c, "--boxes", o->boxes,
+                              "boxes tried in all instead of --volumes and --tunings (ported: as "
+                              "many tunings as volumes; 1 to 10000000)");
+  addNumber(*c, "--ripple", o->ripple,
+            "the most the level may rise above its flat level (0.01 to 100 dB: 1 or 1dB)");
+  addNumber(*c, "--f3-below", o->f3_below,
+            "only boxes within 3 dB of their flat level from this frequency up (hertz)");
+  addNumber(*c, "--min-impedance", o->min_impedance,
+            "only boxes whose impedance stays at or above this (ohms)");
+  c->add_option("-o,--output", o->file,
+                "the front as a graph of F3 against volume: FILE.png or FILE.svg (the graphics "
+                "screen's picture), FILE.pdf (--style print)")
+      ->type_name("FILE");
+  c->add_option("--style", o->style,
+                "the picture of -o: screen (default) or print (black on white, also as a PDF)")
+      ->check(CLI::IsMember({"screen", "print"}));
+  addOutputOptions(*c, o->output);
+  o->sealed = c->add_subcommand("sealed", "sealed boxes of each volume");
+  addDriverOptions(*o->sealed, o->sealedDriver);
+  addArrangementOptions(*o->sealed, o->sealedArrangement);
+  o->ported = c->add_subcommand("ported", "ported boxes of each volume and tuning");
+  addDriverOptions(*o->ported, o->portedDriver);
+  addArrangementOptions(*o->ported, o->portedArrangement);
+  for (CLI::App* word : {o->sealed, o->ported}) {
+    word->fallthrough();
+    word->footer(commandOptionsFooter(*c));
+  }
+  o->sealed->callback(
+      [&run, &context, o] { run = [&context, o] { return runSearch(context, *o, false); }; });
+  o->ported->callback(
+      [&run, &context, o] { run = [&context, o] { return runSearch(context, *o, true); }; });
+}
+
+}  // namespace sv::cli

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/command_line_run.h"
+
+// search: the boxes of a grid held to their limits, the best and the front;
+// statuses 2 for a misuse, 1 for a file, 3 when no box passes.
+
+namespace sv {
+namespace {
+
+std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
+  head.insert(head.end(), tail.begin(), tail.end());
+  return head;
+}
+
+const std::vector<std::string> kSealed = {"search", "sealed", "--fs", "30",   "--qts",
+                                          ".35",    "--vas",  "70L",  "--re", "6",
+                                          "--qes",  ".4",     "--sd", "200"};
+const std::vector<std::string> kPorted = {"search", "ported", "--fs", "30",   "--qts",
+                                          ".35",    "--vas",  "70L",  "--re", "6",
+                                          "--qes",  ".4",     "--sd", "200"};
+
+// Where a sealed box of this Q is half the power down, over its resonance:
+// x^4 - (1/Q^2 - 2) x^2 - 1 = 0.
+double sealedCorner(double q) {
+  const double b = 1 / (q * q) - 2;
+  return std::sqrt((b + std::sqrt(b * b + 4)) / 2);
+}
+
+TEST(CommandLineSearch, MisusesFilesAndNoBoxTellTheirStatus) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // a part of the message on standard error
+  };
+  const Case cases[] = {
+      {with(kSealed, {}), 2, "--max-volume: no value given"},
+      {{"search", "--max-volume", "60L"}, 2, "sealed"},
+      {{"serch", "ported"}, 2, "did you mean search?"},
+      {with(kSealed, {"--max-volume", "60L", "--xmax", "5", "--sd", ""}), 2, "--sd"},
+      {{"search", "sealed", "--fs", "30", "--qts", ".35", "--vas", "70L", "--re", "6", "--qes",
+        ".4", "--xmax", "5", "--max-volume", "60L"},
+       2,
+       "--xmax: the excursion needs the piston's area"},
+      {with(kPorted, {"--max-volume", "60L", "--port-speed", "17"}), 2,
+       "--port-speed: the port's size is not given"},
+      {with(kSealed, {"--max-volume", "60L", "--port-diameter", "3"}), 2,
+       "a sealed box has no port"},
+      {with(kSealed, {"--max-volume", "60L", "--tunings", "20"}), 2,
+       "--tunings: a sealed box has no tuning"},
+      {with(kSealed, {"--max-volume", "60L", "--min-volume", "70L"}), 2, "above --max-volume"},
+      {with(kPorted, {"--max-volume", "60L", "--boxes", "2.5"}), 2, "--boxes: a whole number"},
+      {with(kPorted, {"--max-volume", "60L", "--boxes", "100", "--volumes", "10"}), 2,
+       "--boxes: not with --volumes"},
+      {with(kPorted, {"--max-volume", "60L", "--ripple", "1dbx"}), 2, "--ripple"},
+      {with(kPorted, {"--max-volume", "60L", "--volumes", "5000", "--tunings", "5000"}), 2,
+       "more than 10000000 boxes"},
+      {with(kPorted, {"--max-volume", "60L", "--from", "500", "--to", "100"}), 2,
+       "--from 500 is not below --to 100"},
+      {with(kPorted, {"--max-volume", "60L", "-o", "front.txt"}), 2, "-o: \"front.txt\""},
+      {with(kPorted, {"--max-volume", "60L", "-o", "front.pdf"}), 2, "--style print"},
+      {{"search", "ported", "--driver", "/nonexistent/NONE.DRI", "--re", "6", "--qes", ".4",
+        "--max-volume", "60L"},
+       1,
+       "NONE.DRI"},
+      // No box of up to 60 litres reaches 10 Hz.
+      {with(kPorted,
+            {"--max-volume", "60L", "--f3-below", "10", "--volumes", "5", "--tunings", "5"}),
+       3, ""},
+  };
+  for (const Case& c : cases) {
+    const test::CliResult r = test::runCli(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    if (c.status == 3) {
+      EXPECT_NE(r.out.find("No box passes the limits."), std::string::npos) << r.out;
+    }
+  }
+}
+
+// Without limits each sealed box's F3 is its Qtc's corner over its resonance,
+// Fc = Fs sqrt(1 + Vas/Vb), Qtc = Qts sqrt(1 + Vas/Vb); n drivers in the box
+// act as one of n times the Vas.
+TEST(CommandLineSearch, SealedBoxesHaveTheSecondOrderCorner) {
+  for (const int drivers : {1, 2}) {
+    const nlohmann::json j =
+        test::runCliJson(with(kSealed, {"--min-volume", "10L", "--max-volume", "60L", "--volumes",
+                                        "2", "--drivers", std::to_string(drivers)}));
+    ASSERT_EQ(j["front"].size(), 2u) << j.dump();
+    EXPECT_EQ(j["boxes_tried"], 2);
+    EXPECT_EQ(j["boxes_passing"], 2);
+    for (const nlohmann::json& box : j["front"]) {
+      const double ratio = std::sqrt(1 + 70.0 * drivers / box["volume_l"].get<double>());
+      const double f3 = 30 * ratio * sealedCorner(0.35 * ratio);
+      EXPECT_NEAR(box["f3_hz"].get<double>(), f3, f3 * 0.001) << drivers << box.dump();
+      EXPECT_TRUE(box["tuning_hz"].is_null());
+      EXPECT_TRUE(box["port_speed_ms"].is_null());
+    }
+    EXPECT_NEAR(j["best_volume_l"].get<double>(), 60, 1e-4);
+    EXPECT_EQ(j["best_f3_hz"], j["front"][1]["f3_hz"]);
+  }
+}
+
+// A Linkwitz transform of the box's own (Fc, Qtc) in front of it makes it the
+// sealed box of (fp, qp): its corner is qp's over fp.
+TEST(CommandLineSearch, TheFilterChainIsInFrontOfEveryBox) {
+  const double ratio = std::sqrt(1 + 70.0 / 40.0);
+  const std::string transform = "linkwitz:f0=" + std::to_string(30 * ratio) +
+                                ",q0=" + std::to_string(0.35 * ratio) + ",fp=20,qp=0.5";
+  const nlohmann::json j =
+      test::runCliJson(with(kSealed, {"--min-volume", "40L", "--max-volume", "40L", "--volumes",
+                                      "1", "--filter", transform, "--voltage", "2"}));
+  const double f3 = 20 * sealedCorner(0.5);
+  EXPECT_NEAR(j["best_f3_hz"].get<double>(), f3, f3 * 0.001) << j.dump();
+  // The transform's bass boost is at the terminals: the power follows it.
+  EXPECT_GT(j["best_power_w"].get<double>(), 2.0 * 2.0 / 6 * 4);
+}
+
+// The best box passes check's own reading of the same limits, and every box
+// of the front passes the search's; no box of the front is beaten by a
+// smaller one.
+TEST(CommandLineSearch, TheBestBoxPassesCheckWithTheSameLimits) {
+  const std::vector<std::string> limits = {"--xmax",          "5", "--pe",    "100",
+                                           "--port-diameter", "3", "--power", "20",
+                                           "--min-impedance", "5"};
+  const nlohmann::json j = test::runCliJson(
+      with(with(kPorted, limits), {"--max-volume", "60L", "--volumes", "30", "--tunings", "30"}));
+  ASSERT_FALSE(j["best_f3_hz"].is_null()) << j.dump();
+  EXPECT_LE(j["best_excursion_peak_mm"].get<double>(), 5);
+  EXPECT_LE(j["best_port_speed_ms"].get<double>(), 17);
+  const nlohmann::json& front = j["front"];
+  for (size_t i = 1; i < front.size(); ++i) {
+    EXPECT_GT(front[i]["volume_l"].get<double>(), front[i - 1]["volume_l"].get<double>());
+    EXPECT_LT(front[i]["f3_hz"].get<double>(), front[i - 1]["f3_hz"].get<double>());
+  }
+  std::vector<std::string> check = {"check", "ported", "--fs", "30",   "--qts",
+                                    ".35",   "--vas",  "70L",  "--re", "6",
+                                    "--qes", ".4",     "--sd", "200",  "--volume"};
+  check.push_back(std::to_string(j["best_volume_ft3"].get<double>()));
+  check.push_back("--tuning");
+  check.push_back(std::to_string(j["best_tuning_hz"].get<double>()));
+  const test::CliResult r = test::runCli(with(check, limits));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+using SearchPicture = test::InFreshDirectory;
+
+TEST_F(SearchPicture, TheFrontIsDrawnAsF3AgainstVolume) {
+  struct Case {
+    std::vector<std::string> extra;
+    std::string file, starts, holds;
+  };
+  const Case cases[] = {
+      {{}, "front.svg", "<?xml", ">VOLUME<"},
+      {{}, "front.png", "\x89PNG", ""},
+      {{"--style", "print", "--metric"}, "front.pdf", "%PDF", ""},
+  };
+  for (const Case& c : cases) {
+    const test::CliResult r = test::runCli(with(
+        with(kPorted, {"--max-volume", "60L", "--volumes", "10", "--tunings", "10", "-o", c.file}),
+        c.extra));
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The table is written all the same.
+    EXPECT_NE(r.out.find("The front of volume against F3"), std::string::npos) << r.out;
+    std::ifstream in(c.file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(bytes.starts_with(c.starts)) << c.file;
+    EXPECT_NE(bytes.find(c.holds), std::string::npos) << c.file;
+  }
+}
+
+}  // namespace
+}  // namespace sv
