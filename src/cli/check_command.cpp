@@ -166,7 +166,7 @@ void addCheckCommand(CLI::App& app, Context& context, Run& run) {
       "or fail line a check; exit status 3 when one fails");
   addModelDriverOptions(*c, o->model);
   addModelBoxOptions(*c, o->model);
-  addDriveOptions(*c, o->model, true);
+  addDriveOptions(*c, o->model, DriveBy::Power);
   addRangeOptions(*c, o->range, true);
   addFilterOption(*c, o->filters);
   addNumber(*c, "--f3-below", o->f3_below,

@@ -9,6 +9,7 @@
 #include "cli/filter_input.h"
 #include "cli/measurement_input.h"
 #include "cli/model_input.h"
+#include "cli/parse_messages.h"
 #include "cli/picture_file.h"
 #include "cli/time_response.h"
 #include "cli/values.h"
@@ -253,7 +254,7 @@ std::vector<PlotDesign> plotDesigns(const PlotOptions& o,
     try {
       app->parse(args);
     } catch (const CLI::ParseError& e) {
-      throw UsageError(what + e.what());
+      throw UsageError(what + parseMessage(e, *app));
     }
     std::vector<const PlotDesign*> parsed;
     parsedDesigns(*words, parsed);
@@ -339,7 +340,7 @@ int deliver(Context& context, const PlotOptions& o, const ScreenModel& screen,
   if (o.file.empty()) {
     std::string error;
     if (!context.console.show_inline || !context.console.show_inline(screen, error)) {
-      context.console.err << "sonavent plot: " << error << "\n";
+      context.console.err << "sonavent: " << error << "\n";
       return 1;
     }
   } else {
@@ -727,6 +728,11 @@ int plotComparison(Context& context, const PlotOptions& o, const std::vector<Plo
 }
 
 int plotAsAsked(Context& context, const PlotOptions& o) {
+  // The box's losses and port and the drive change only the model's curves.
+  if (const CLI::Option* model = givenModelOption(o.model); model && !fromModel(o.show)) {
+    throw UsageError(model->get_name() +
+                     ": only with --show spl, impedance or port-velocity (the physical model)");
+  }
   if (toStandardOutput(o) && !given(o.picture_option)) {
     throw UsageError("-o -: which format? --format png, svg or pdf (--style print)");
   }
@@ -816,7 +822,7 @@ int runPlot(Context& context, const PlotOptions& o) {
   try {
     return plotAsAsked(context, o);
   } catch (const HiddenColours& h) {
-    context.console.err << "sonavent plot: SONAVENT.SCR: " << h.message << "\n";
+    context.console.err << "sonavent: SONAVENT.SCR: " << h.message << "\n";
     return 1;
   }
 }
@@ -869,8 +875,9 @@ void addPlotCommand(CLI::App& app, Context& context, Run& run) {
   o->power_option = addNumber(*c, "--power", o->power,
                               "the input power of --show excursion (0.01 to 999 watts RMS)");
   c->add_flag("--metric", o->metric, "litres in the legends and the excursion in millimetres");
-  addModelBoxOptions(*c, o->model);
-  addDriveOptions(*c, o->model, false);
+  // The model's curves: the SPL, the impedance, the port's air speed (no limits).
+  addModelBoxOptions(*c, o->model, ModelUse::Level | ModelUse::Impedance | ModelUse::Port);
+  addDriveOptions(*c, o->model, DriveBy::Voltage);
   c->add_option("--style", o->style,
                 "screen (default): the graphics screen's picture, 640 pixels wide; print: "
                 "black on white, anti-aliased, at any --size, also as a PDF")

@@ -146,10 +146,9 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
         if (radiatorLimit) row.push_back(max.radiatorPower);
         holding.emplace_back(model::limitName(max.limit));
       }
-      table.rows.push_back(row);
+      table.rows.push_back(std::move(row));
     }
   }
-  out.table = table;
   if (frd) {
     writeMeasurement(
         table,
@@ -159,7 +158,10 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
         context.console.out);
     return reportFailures(context, "response", steps);
   }
-  if (o.output.chosen() != Format::Text) return finish(context, "response", out, o.output, steps);
+  if (o.output.chosen() != Format::Text) {
+    out.table = std::move(table);
+    return finish(context, "response", out, o.output, steps);
+  }
   out.text.emplace_back();
   out.text.push_back("SPL at " + m.driveText);
   const size_t head = out.text.size();
@@ -170,12 +172,16 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
       out.text[head + 1 + i] += "  " + holding[i];
     }
   }
+  out.table = std::move(table);
   return finish(context, "response", out, o.output, steps);
 }
 
 // The step or impulse response of the design and its chain over --duration.
 int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& given) {
   if (o.format == "frd") throw UsageError("--format frd: not with --time");
+  if (const CLI::Option* model = givenModelOption(o.model)) {
+    throw UsageError(model->get_name() + ": not with --time (it is one of the physical model's)");
+  }
   o.output.format = o.format;
   if (o.spl || o.phase || o.delay || o.range.given() || o.resolution_option->count() > 0) {
     throw UsageError(
@@ -204,13 +210,15 @@ int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& g
       table.rows.push_back({static_cast<double>(i) * 1000 / r.sampleRate, r.values[i]});
     }
   }
-  out.text.emplace_back();
-  addColumns(out.text,
-             {{"TIME (ms)", "#####.###"},
-              {shape == TimeShape::Step ? "STEP" : "IMPULSE (1/s)",
-               shape == TimeShape::Step ? "###.######" : "#########.##"}},
-             table.rows);
-  out.table = table;
+  if (o.output.chosen() == Format::Text) {
+    out.text.emplace_back();
+    addColumns(out.text,
+               {{"TIME (ms)", "#####.###"},
+                {shape == TimeShape::Step ? "STEP" : "IMPULSE (1/s)",
+                 shape == TimeShape::Step ? "###.######" : "#########.##"}},
+               table.rows);
+  }
+  out.table = std::move(table);
   return finish(context, "response", out, o.output, steps);
 }
 
@@ -221,6 +229,10 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
   if (!o.time.empty()) return runTimeResponse(context, o, given);
   if (o.duration_option->count() > 0) throw UsageError("--duration: only with --time");
   if (o.spl || o.format == "frd" || modelOnly) return runSplResponse(context, o, given);
+  // The relative response: the physical model's options would change nothing.
+  if (const CLI::Option* model = givenModelOption(o.model)) {
+    throw UsageError(model->get_name() + ": only with --spl or --format frd (the physical model)");
+  }
   o.output.format = o.format;
   const bool ranged = o.range.given();
   if (ranged && o.resolution_option->count() > 0) {
@@ -281,13 +293,13 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
         if (o.delay) addTo(row.back(), c.groupDelay * 1000);
       }
       if (!ranged) row.push_back(held);
-      table.rows.push_back(row);
+      table.rows.push_back(std::move(row));
     }
   }
 
   // The text form only where it is written: built for JSON or CSV it was most of their time.
   if (o.output.chosen() != Format::Text) {
-    out.table = table;
+    out.table = std::move(table);
     return finish(context, "response", out, o.output, steps);
   }
   out.text.emplace_back();
@@ -303,7 +315,7 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
     if (o.delay) columns.push_back({"GROUP DELAY (ms)", "#####.##"});
     addColumns(out.text, columns, table.rows);
   }
-  out.table = table;
+  out.table = std::move(table);
   return finish(context, "response", out, o.output, steps);
 }
 
@@ -323,7 +335,7 @@ void addResponseCommand(CLI::App& app, Context& context, Run& run) {
               "physical model (needs --re, and --qes or --qms)");
   addModelDriverOptions(*c, o->model);
   addModelBoxOptions(*c, o->model);
-  addDriveOptions(*c, o->model, true);
+  addDriveOptions(*c, o->model, DriveBy::VoltageOrPower);
   addFilterOption(*c, o->filters);
   c->add_option("--time", o->time,
                 "step or impulse: the response in time of the relative response and the chain")
