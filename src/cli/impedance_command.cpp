@@ -78,10 +78,10 @@ int runImpedance(Context& context, ImpedanceOptions& o, const DesignOptions& giv
 
 void addImpedanceCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<ImpedanceOptions>();
-  CLI::App* c = app.add_subcommand(
-      "impedance",
-      "the electrical impedance of a design from the physical model (sealed or ported and its "
-      "options)");
+  CLI::App* c = app.add_subcommand("impedance",
+                                   "the electrical impedance of a design from the physical model "
+                                   "(sealed, ported, radiator, bandpass4 or bandpass6 "
+                                   "and its options)");
   // The impedance does not depend on the cone's area, the limits or the port's size.
   addModelDriverOptions(*c, o->model, ModelUse::Impedance);
   addModelBoxOptions(*c, o->model, ModelUse::Impedance);

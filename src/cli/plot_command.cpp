@@ -780,7 +780,9 @@ int plotAsAsked(Context& context, const PlotOptions& o) {
   std::vector<std::unique_ptr<CLI::App>> apps;
   const std::vector<PlotDesign> designs = plotDesigns(o, parsers, apps);
   if (designs.empty() && !measured) {
-    throw UsageError("plot: no design (sealed or ported and its options, or --design)");
+    throw UsageError(
+        "plot: no design (sealed, ported, radiator, bandpass4 or bandpass6 and its options, or "
+        "--design)");
   }
   if (!designs.empty() && given(o.coil_option)) {
     throw UsageError("--coil: only for the fit of --measured alone (no design)");
@@ -831,10 +833,11 @@ int runPlot(Context& context, const PlotOptions& o) {
 
 void addPlotCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<PlotOptions>();
-  CLI::App* c = app.add_subcommand(
-      "plot",
-      "the response graph of a design (sealed or ported and its options, or --design), or "
-      "designs compared on one graph: a PNG or an SVG, or in the terminal");
+  CLI::App* c =
+      app.add_subcommand("plot",
+                         "the response graph of a design (sealed, ported, radiator, bandpass4 or "
+                         "bandpass6 and its options, or --design), or "
+                         "designs compared on one graph: a PNG or an SVG, or in the terminal");
   c->add_option("-o,--output", o->file,
                 "FILE.png: the graph as the graphics screen draws it; FILE.svg: the same as a "
                 "vector drawing; FILE.pdf (--style print); - : standard output (with --format); "

@@ -280,8 +280,9 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
 
 void addPowerCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<PowerOptions>();
-  CLI::App* c = app.add_subcommand(
-      "power", "the maximum power and SPL table of a design (sealed or ported and its options)");
+  CLI::App* c = app.add_subcommand("power",
+                                   "the maximum power and SPL table of a design (sealed, ported, "
+                                   "radiator, bandpass4 or bandpass6 and its options)");
   addPowerEntryOptions(*c, o->entries);
   addRangeOptions(*c, o->range, true);
   o->power_option = addNumber(*c, "--power", o->power,

@@ -323,8 +323,9 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
 
 void addResponseCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<ResponseOptions>();
-  CLI::App* c = app.add_subcommand(
-      "response", "the response table of a design (sealed or ported and its options)");
+  CLI::App* c = app.add_subcommand("response",
+                                   "the response table of a design (sealed, ported, radiator, "
+                                   "bandpass4 or bandpass6 and its options)");
   o->resolution_option = addNumber(*c, "--resolution", o->resolution,
                                    "the plot resolution of the table (1 to 20 hertz, default 2)");
   addRangeOptions(*c, o->range, true);
