@@ -96,14 +96,29 @@ size_t timeStride(size_t samples) {
 // graph's times; nothing when the design has no curve. An impulse whose
 // system passes everything far above holds a Dirac share in its first
 // sample: it is left out of the curve and named in the legend.
-std::vector<Figure> timeCurve(const Design& design, const PlotDesign& given, double duration_ms,
-                              TimeShape shape, size_t count, Steps& steps, std::string& note) {
+std::vector<Figure> timeCurve(const Design& design, const PlotDesign& given, const PlotOptions& o,
+                              double duration_ms, TimeShape shape, size_t count, Steps& steps,
+                              std::string& note) {
   std::vector<Figure> values;
   if (!design.complete()) return values;
   const model::FilterChain chain = readFilters(given.filters);
-  const std::optional<ResponseModel> model = responseModel(design, steps);
-  if (!model) return values;
-  const auto response = [&](double f) { return relativeResponse(*model, chain, f); };
+  std::function<std::complex<double>(double)> response;
+  std::optional<ModelDesign> m;
+  std::optional<ResponseModel> model;
+  if (design.box != ModelBox::None) {
+    // A box only the model has, its driver's circuit from the power entries.
+    const PowerEntryOptions& e = given.entries;
+    PowerEntriesForModel entries;
+    if (!e.re.empty()) entries.re = readNumber("--re", e.re, {0.01f, 999.0f, Unit::Ohms});
+    if (!e.qes.empty()) entries.qes = readNumber("--qes", e.qes, {0.01f, 999.0f, Unit::None});
+    m = modelDesign(design, o.model, entries, std::nullopt);
+    if (!m->speaker) return values;
+    response = [&](double f) { return relativeResponse(*m->speaker, chain, f); };
+  } else {
+    model = responseModel(design, steps);
+    if (!model) return values;
+    response = [&](double f) { return relativeResponse(*model, chain, f); };
+  }
   const TimeResponse r = timeResponse(response, duration_ms / 1000, shape);
   const size_t stride = timeStride(r.values.size());
   for (size_t i = 0; i < count && i * stride < r.values.size(); ++i) {
@@ -688,7 +703,7 @@ int plotComparison(Context& context, const PlotOptions& o, const std::vector<Plo
       std::string note;
       if (time) {
         curve.values =
-            timeCurve(design, designs[i], duration_ms, shape, graph.times_ms.size(), own, note);
+            timeCurve(design, designs[i], o, duration_ms, shape, graph.times_ms.size(), own, note);
       } else {
         curve.values =
             designCurve(design, designs[i], o, graph.frequencies_hz, own, curve.marked, limit);

@@ -177,9 +177,11 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
 }
 
 // The step or impulse response of the design and its chain over --duration.
-int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& given) {
+// modelOnly: a box only the physical model designs, whose options then count.
+int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& given,
+                    bool modelOnly) {
   if (o.format == "frd") throw UsageError("--format frd: not with --time");
-  if (const CLI::Option* model = givenModelOption(o.model)) {
+  if (const CLI::Option* model = givenModelOption(o.model); model && !modelOnly) {
     throw UsageError(model->get_name() + ": not with --time (it is one of the physical model's)");
   }
   o.output.format = o.format;
@@ -201,11 +203,18 @@ int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& g
   out.add("sample_rate_hz", kTimeSampleRate);
   const std::string valueColumn = shape == TimeShape::Step ? "step" : "impulse_per_s";
   Table table{"response", {"ms", valueColumn}, {}};
-  const std::optional<ResponseModel> model =
-      design.complete() ? responseModel(design, steps) : std::nullopt;
-  if (model) {
-    const TimeResponse r = timeResponse(
-        [&](double f) { return relativeResponse(*model, chain, f); }, duration_ms / 1000, shape);
+  std::function<std::complex<double>(double)> response;
+  std::optional<ModelDesign> m;
+  std::optional<ResponseModel> model;
+  if (modelOnly) {
+    m = modelDesign(design, o.model, false);
+    if (m->speaker) response = [&](double f) { return relativeResponse(*m->speaker, chain, f); };
+  } else if (design.complete()) {
+    model = responseModel(design, steps);
+    if (model) response = [&](double f) { return relativeResponse(*model, chain, f); };
+  }
+  if (response) {
+    const TimeResponse r = timeResponse(response, duration_ms / 1000, shape);
     for (size_t i = 0; i < r.values.size(); ++i) {
       table.rows.push_back({static_cast<double>(i) * 1000 / r.sampleRate, r.values[i]});
     }
@@ -225,8 +234,7 @@ int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& g
 int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given) {
   // A box only the model designs has only the model's response.
   const bool modelOnly = given.box != ModelBox::None;
-  if (!o.time.empty() && modelOnly) throw UsageError("--time: only of a sealed or ported design");
-  if (!o.time.empty()) return runTimeResponse(context, o, given);
+  if (!o.time.empty()) return runTimeResponse(context, o, given, modelOnly);
   if (o.duration_option->count() > 0) throw UsageError("--duration: only with --time");
   if (o.spl || o.format == "frd" || modelOnly) return runSplResponse(context, o, given);
   // The relative response: the physical model's options would change nothing.
