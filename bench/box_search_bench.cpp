@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "bench_design.h"
 #include "model/air.h"
 #include "model/box_search.h"
@@ -39,6 +41,36 @@ BENCHMARK_CAPTURE(searchVented, plain, false)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(searchVented, filtered, true)
     ->Name("search/vented_10000_boxes_filtered")
+    ->Unit(benchmark::kMillisecond);
+
+// The same grid behind ten subsonic high passes, 15 to 35 Hz (a filter's
+// range): 100,000 boxes tried, each box solved once for the ten.
+void searchVentedFilterRange(benchmark::State& state) {
+  const DriverParameters d = bench::benchDriver();
+  SearchGrid grid;
+  grid.kind = BoxKind::Vented;
+  grid.minVolume = 0.010;
+  grid.maxVolume = 0.060;
+  grid.minTuning = 20;
+  grid.maxTuning = 60;
+  grid.port = bench::benchPort();
+  for (int k = 0; k < 10; ++k) {
+    grid.chains.push_back(
+        passFilter(Pass::High, Family::Butterworth, 4, 15 * std::pow(35.0 / 15.0, k / 9.0)));
+  }
+  SearchLimits limits;
+  limits.rippleDb = 1;
+  long boxes = 0;
+  for (auto _ : state) {
+    const SearchResult r = searchBoxes(d, grid, Drive{8.94, 1, Space::Half}, limits);
+    benchmark::DoNotOptimize(r.best);
+    boxes += r.tried;
+  }
+  state.counters["boxes_per_second"] =
+      benchmark::Counter(static_cast<double>(boxes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(searchVentedFilterRange)
+    ->Name("search/vented_10000_boxes_10_filters")
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

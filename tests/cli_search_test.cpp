@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -65,6 +67,30 @@ TEST(CommandLineSearch, MisusesFilesAndNoBoxTellTheirStatus) {
        "--from 500 is not below --to 100"},
       {with(kPorted, {"--max-volume", "60L", "-o", "front.txt"}), 2, "-o: \"front.txt\""},
       {with(kPorted, {"--max-volume", "60L", "-o", "front.pdf"}), 2, "--style print"},
+      // A figure of a filter as a range, A..B: once, rising, above 0, not an order.
+      {with(kSealed, {"--max-volume", "60L", "--filter", "highpass:butterworth:2..4:20"}), 2,
+       "the order is not tried over a range"},
+      {with(kSealed, {"--max-volume", "60L", "--filter", "highpass:butterworth:2:30..20"}), 2,
+       "a range A..B rises from above 0"},
+      {with(kSealed, {"--max-volume", "60L", "--filter", "gain:-6..0"}), 2,
+       "a range A..B rises from above 0"},
+      {with(kSealed, {"--max-volume", "60L", "--filter", "highpass:butterworth:2:a..20"}), 2,
+       "the range's start \"a\" is not a number"},
+      {with(kSealed, {"--max-volume", "60L", "--filter", "highpass:butterworth:2:10..20",
+                      "--filter", "linkwitz:f0=60,q0=0.9,fp=20..30,qp=0.5"}),
+       2, "one range A..B is tried over, not two"},
+      {with(kSealed, {"--max-volume", "60L", "--filter-steps", "4"}), 2,
+       "--filter-steps: no --filter has a range"},
+      {with(kSealed, {"--max-volume", "60L", "--filter", "highpass:butterworth:2:10..20",
+                      "--filter-steps", "1"}),
+       2, "--filter-steps: at least 2"},
+      {with(kPorted, {"--max-volume", "60L", "--volumes", "1000", "--tunings", "1000", "--filter",
+                      "highpass:butterworth:2:10..20", "--filter-steps", "20"}),
+       2, "behind 20 filters is more than 10000000"},
+      {{"response", "sealed", "--fs", "30", "--qts", ".35", "--vas", "70L", "--volume", "1",
+        "--filter", "highpass:butterworth:2:10..20"},
+       2,
+       "the frequency \"10..20\" is a range, which only search tries over"},
       {{"search", "ported", "--driver", "/nonexistent/NONE.DRI", "--re", "6", "--qes", ".4",
         "--max-volume", "60L"},
        1,
@@ -120,6 +146,71 @@ TEST(CommandLineSearch, TheFilterChainIsInFrontOfEveryBox) {
   EXPECT_NEAR(j["best_f3_hz"].get<double>(), f3, f3 * 0.001) << j.dump();
   // The transform's bass boost is at the terminals: the power follows it.
   EXPECT_GT(j["best_power_w"].get<double>(), 2.0 * 2.0 / 6 * 4);
+}
+
+// A figure given as a range is tried at values evenly spaced on a logarithmic
+// scale: behind a Linkwitz transform of the box's own (Fc, Qtc) to (fp, 0.5)
+// each box is the sealed box of (fp, 0.5), the lowest fp the best.
+TEST(CommandLineSearch, AFilterRangeIsTriedAtEachValue) {
+  const double ratio = std::sqrt(1 + 70.0 / 40.0);
+  const std::string transform = "linkwitz:f0=" + std::to_string(30 * ratio) +
+                                ",q0=" + std::to_string(0.35 * ratio) + ",fp=15..60,qp=0.5";
+  const nlohmann::json j = test::runCliJson(
+      with(kSealed, {"--min-volume", "40L", "--max-volume", "40L", "--volumes", "1", "--filter",
+                     transform, "--filter-steps", "3", "--voltage", "2"}));
+  EXPECT_EQ(j["boxes_tried"], 3) << j.dump();
+  EXPECT_EQ(j["filter_values"], "3 values from 15 to 60, evenly on a logarithmic scale");
+  EXPECT_NEAR(j["best_filter_value"].get<double>(), 15, 1e-9);
+  EXPECT_NEAR(j["best_f3_hz"].get<double>(), 15 * sealedCorner(0.5), 15 * 0.001);
+  ASSERT_EQ(j["front"].size(), 1u);
+  EXPECT_EQ(j["front"][0]["filter_value"], j["best_filter_value"]);
+  // Held to F3 below the corner of fp 30 (the middle value), and to 10 W: at
+  // 10 Hz the boost of fp 15 leaves 40 W at the terminals, that of fp 30 at
+  // most 5.04 W anywhere, so the middle value is the best.
+  const nlohmann::json held = test::runCliJson(
+      with(kSealed, {"--min-volume", "40L", "--max-volume", "40L", "--volumes", "1", "--filter",
+                     transform, "--filter-steps", "3", "--voltage", "2", "--pe", "10", "--f3-below",
+                     std::to_string(30 * sealedCorner(0.5) * 1.01)}));
+  EXPECT_NEAR(held["best_filter_value"].get<double>(), 30, 1e-9) << held.dump();
+  EXPECT_NEAR(held["best_f3_hz"].get<double>(), 30 * sealedCorner(0.5), 30 * 0.001);
+}
+
+// Behind a subsonic high pass tried over its frequency, the best box is the
+// best of the searches behind each value alone, and passes check behind the
+// filter at its value with the same limits.
+TEST(CommandLineSearch, TheBestBoxBehindARangePassesCheckWithItsFilter) {
+  const std::vector<std::string> limits = {"--xmax",          "5", "--pe",    "100",
+                                           "--port-diameter", "3", "--power", "30"};
+  const std::vector<std::string> grid = {"--max-volume", "60L",       "--volumes",
+                                         "15",           "--tunings", "15"};
+  const nlohmann::json j =
+      test::runCliJson(with(with(with(kPorted, limits), grid),
+                            {"--filter", "highpass:butterworth:2:10..40", "--filter-steps", "3"}));
+  ASSERT_FALSE(j["best_f3_hz"].is_null()) << j.dump();
+  double lowest = 1e9;
+  for (const char* value : {"10", "20", "40"}) {
+    const nlohmann::json alone =
+        test::runCliJson(with(with(with(kPorted, limits), grid),
+                              {"--filter", std::string("highpass:butterworth:2:") + value}));
+    if (!alone["best_f3_hz"].is_null())
+      lowest = std::min(lowest, alone["best_f3_hz"].get<double>());
+  }
+  EXPECT_EQ(j["best_f3_hz"].get<double>(), lowest);
+  auto exact = [](double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", x);
+    return std::string(text);
+  };
+  std::vector<std::string> check = {"check", "ported", "--fs", "30",   "--qts",
+                                    ".35",   "--vas",  "70L",  "--re", "6",
+                                    "--qes", ".4",     "--sd", "200",  "--volume"};
+  check.push_back(exact(j["best_volume_ft3"].get<double>()));
+  check.push_back("--tuning");
+  check.push_back(exact(j["best_tuning_hz"].get<double>()));
+  check.push_back("--filter");
+  check.push_back("highpass:butterworth:2:" + exact(j["best_filter_value"].get<double>()));
+  const test::CliResult r = test::runCli(with(check, limits));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
 }
 
 // The best box passes check's own reading of the same limits, and every box

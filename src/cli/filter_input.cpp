@@ -1,6 +1,8 @@
 #include "cli/filter_input.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -27,6 +29,9 @@ double figure(const std::string& name, const std::string& text) {
     value = std::stod(text, &used);
   } catch (const std::exception&) {
     used = 0;
+  }
+  if (text.find("..") != std::string::npos) {
+    throw UsageError(name + " \"" + text + "\" is a range, which only search tries over");
   }
   if (text.empty() || used != text.size() || !std::isfinite(value)) {
     throw UsageError(name + " \"" + text + "\" is not a number");
@@ -156,6 +161,48 @@ model::FilterChain readFilters(const std::vector<std::string>& texts) {
     }
   }
   return chain;
+}
+
+std::optional<FilterRange> findFilterRange(const std::vector<std::string>& texts) {
+  std::optional<FilterRange> found;
+  for (size_t t = 0; t < texts.size(); ++t) {
+    const std::string& text = texts[t];
+    const size_t dots = text.find("..");
+    if (dots == std::string::npos) continue;
+    const std::string named = "--filter \"" + text + "\": ";
+    if (found || text.find("..", dots + 2) != std::string::npos) {
+      throw UsageError(named + "one range A..B is tried over, not two");
+    }
+    // The figure the range stands for ends at the separators of the form.
+    const size_t begin = text.find_last_of(":,=", dots) + 1;  // npos + 1 is 0
+    const size_t end = std::min(text.find_first_of(":,", dots), text.size());
+    FilterRange r{t, begin, end - begin, 0, 0};
+    const std::vector<std::string> parts = split(text, ':');
+    if ((parts[0] == "highpass" || parts[0] == "lowpass") && parts.size() == 4 &&
+        begin == parts[0].size() + parts[1].size() + 2) {
+      throw UsageError(named + "the order is not tried over a range");
+    }
+    try {
+      r.from = figure("the range's start", text.substr(begin, dots - begin));
+      r.to = figure("the range's end", text.substr(dots + 2, end - dots - 2));
+    } catch (const UsageError& e) {
+      throw UsageError(named + e.what());
+    }
+    if (!(r.from > 0 && r.from < r.to)) {
+      throw UsageError(named + "a range A..B rises from above 0 (A below B)");
+    }
+    found = r;
+  }
+  return found;
+}
+
+std::vector<std::string> filtersAt(const std::vector<std::string>& texts, const FilterRange& range,
+                                   double value) {
+  std::vector<std::string> at = texts;
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.17g", value);
+  at[range.text].replace(range.at, range.length, figure);
+  return at;
 }
 
 std::string filtersText(const std::vector<std::string>& texts) {

@@ -38,6 +38,8 @@ struct SearchOptions {
   ModelOptions model;
   RangeOptions range;
   std::vector<std::string> filters;
+  std::string filter_steps;
+  CLI::Option* filter_steps_option = nullptr;
   std::string max_volume, min_volume, min_tuning, max_tuning, volumes, tunings, boxes;
   CLI::Option* volumes_option = nullptr;
   CLI::Option* tunings_option = nullptr;
@@ -59,6 +61,15 @@ constexpr int kMostSteps = 10000;
 // from half to twice the driver's resonance, 100 steps of each.
 constexpr double kSmallestShare = 0.1;
 constexpr int kDefaultSteps = 100;
+// A filter's range: this many values unless told.
+constexpr int kDefaultFilterSteps = 10;
+constexpr int kMostFilterSteps = 1000;
+
+// The values a filter's range is tried at, evenly spaced on a logarithmic scale.
+struct FilterSweep {
+  FilterRange range;
+  std::vector<double> values;
+};
 
 // Interrupted while the bar shows: its line is cleared before the signal ends
 // the program, so that the shell's prompt comes back on a clean line.
@@ -149,31 +160,36 @@ double litres(double cubic_feet) {
   return inLitres(cubic_feet).value_or(cubic_feet * model::kCubicMetresPerCubicFoot * 1000);
 }
 
-// The figures of a box in the order of the front's columns.
-std::vector<Figure> boxRow(const model::BoxVerdict& v) {
+// The figures of a box in the order of the front's columns; behind a filter's
+// range, the value it was read at last.
+std::vector<Figure> boxRow(const model::BoxVerdict& v, const std::optional<FilterSweep>& sweep) {
   const bool vented = v.box.kind == model::BoxKind::Vented;
   const double ft3 = cubicFeet(v.box.volume);
-  return {ft3,
-          inLitres(ft3),
-          vented ? Figure(v.box.tuning) : Figure{},
-          v.f3,
-          v.excursion * 1000,
-          v.power,
-          v.box.port ? Figure(v.portSpeed) : Figure{},
-          v.rippleDb,
-          v.minImpedance};
+  std::vector<Figure> row{ft3,
+                          inLitres(ft3),
+                          vented ? Figure(v.box.tuning) : Figure{},
+                          v.f3,
+                          v.excursion * 1000,
+                          v.power,
+                          v.box.port ? Figure(v.portSpeed) : Figure{},
+                          v.rippleDb,
+                          v.minImpedance};
+  if (sweep) row.emplace_back(sweep->values[v.chain]);
+  return row;
 }
 
 const std::vector<std::string> kColumns = {
     "volume_ft3",    "volume_l",  "tuning_hz",        "f3_hz", "excursion_peak_mm", "power_w",
     "port_speed_ms", "ripple_db", "min_impedance_ohm"};
+// The figure a filter's range stands for, of each box.
+const std::string kFilterColumn = "filter_value";
 
 // The text form's columns of the figures a kind of box has.
 struct Column {
   size_t at;  // in boxRow
   TextColumn text;
 };
-std::vector<Column> textColumns(bool vented, bool port, bool metric) {
+std::vector<Column> textColumns(bool vented, bool port, bool metric, bool filter) {
   std::vector<Column> columns;
   columns.push_back(metric ? Column{1, {"Volume l", "####.#"}}
                            : Column{0, {"Volume ft3", "##.###"}});
@@ -184,18 +200,20 @@ std::vector<Column> textColumns(bool vented, bool port, bool metric) {
   if (port) columns.push_back({6, {"Port m/s", "###.#"}});
   columns.push_back({7, {"Ripple dB", "##.##"}});
   columns.push_back({8, {"Min ohm", "###.##"}});
+  if (filter) columns.push_back({9, {"Filter", "####.###"}});
   return columns;
 }
 
 void addBoxes(std::vector<std::string>& text, const std::vector<Column>& columns,
-              const std::vector<model::BoxVerdict>& boxes) {
+              const std::vector<model::BoxVerdict>& boxes,
+              const std::optional<FilterSweep>& sweep) {
   std::vector<TextColumn> heads;
   heads.reserve(columns.size());
   for (const Column& c : columns) heads.push_back(c.text);
   std::vector<std::vector<Figure>> rows;
   rows.reserve(boxes.size());
   for (const model::BoxVerdict& v : boxes) {
-    const std::vector<Figure> all = boxRow(v);
+    const std::vector<Figure> all = boxRow(v, sweep);
     std::vector<Figure> row;
     row.reserve(columns.size());
     for (const Column& c : columns) row.push_back(all[c.at]);
@@ -327,6 +345,30 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
                      std::to_string(grid.tunings) + " tunings is more than " +
                      std::to_string(static_cast<long>(kMostBoxes)) + " boxes");
   }
+  // A filter's range: its values, each chain read in full before the search.
+  std::optional<FilterSweep> sweep;
+  if (const std::optional<FilterRange> range = findFilterRange(o.filters)) {
+    const long steps = given(o.filter_steps_option)
+                           ? wholeNumber("--filter-steps", o.filter_steps, kMostFilterSteps)
+                           : kDefaultFilterSteps;
+    if (steps < 2) throw UsageError("--filter-steps: at least 2 (the range's two ends)");
+    sweep = FilterSweep{*range, {}};
+    for (long k = 0; k < steps; ++k) {
+      const double value =
+          range->from * std::pow(range->to / range->from,
+                                 static_cast<double>(k) / static_cast<double>(steps - 1));
+      sweep->values.push_back(value);
+      grid.chains.push_back(readFilters(filtersAt(o.filters, *range, value)));
+    }
+    if (static_cast<double>(grid.volumes) * grid.tunings * static_cast<double>(steps) >
+        kMostBoxes) {
+      throw UsageError("--filter-steps: " + std::to_string(grid.volumes * grid.tunings) +
+                       " boxes behind " + std::to_string(steps) + " filters is more than " +
+                       std::to_string(static_cast<long>(kMostBoxes)));
+    }
+  } else if (given(o.filter_steps_option)) {
+    throw UsageError("--filter-steps: no --filter has a range A..B to try over");
+  }
   grid.port = extras.port;
   grid.ql = extras.ql;
   grid.qa = extras.qa;
@@ -349,7 +391,7 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   }
   limits.fromHz = range.from_hz;
   limits.toHz = range.to_hz;
-  limits.chain = readFilters(o.filters);
+  if (!sweep) limits.chain = readFilters(o.filters);
 
   model::SearchResult r;
   {
@@ -392,6 +434,13 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   text.push_back("Boxes                 = " + searched);
   text.push_back("Drive                 = " + m.driveText);
   describeFilters(o.filters, out);
+  if (sweep) {
+    const std::string tried = std::to_string(sweep->values.size()) + " values from " +
+                              figureText(sweep->range.from) + " to " + figureText(sweep->range.to) +
+                              ", evenly on a logarithmic scale";
+    out.add("filter_values", tried);
+    text.push_back("Filter range          = " + tried + " (the Filter column)");
+  }
   // The limits that apply, as the search holds each box to them.
   std::vector<std::string> held;
   if (m.parameters.xmax > 0)
@@ -413,23 +462,26 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   out.add("boxes_passing", static_cast<double>(r.passed));
   text.push_back("Boxes tried           = " + std::to_string(r.tried) + ", passing " +
                  std::to_string(r.passed));
-  const std::vector<Figure> none(kColumns.size());
-  const std::vector<Figure> best = r.best ? boxRow(*r.best) : none;
-  for (size_t i = 0; i < kColumns.size(); ++i) out.add("best_" + kColumns[i], best[i]);
-  Table front{"front", kColumns, {}};
-  for (const model::BoxVerdict& v : r.front) front.rows.push_back(boxRow(v));
+  std::vector<std::string> keys = kColumns;
+  if (sweep) keys.push_back(kFilterColumn);
+  const std::vector<Figure> none(keys.size());
+  const std::vector<Figure> best = r.best ? boxRow(*r.best, sweep) : none;
+  for (size_t i = 0; i < keys.size(); ++i) out.add("best_" + keys[i], best[i]);
+  Table front{"front", keys, {}};
+  for (const model::BoxVerdict& v : r.front) front.rows.push_back(boxRow(v, sweep));
   out.table = front;
 
   text.emplace_back();
-  const std::vector<Column> columns = textColumns(vented, grid.port.has_value(), metric);
+  const std::vector<Column> columns =
+      textColumns(vented, grid.port.has_value(), metric, sweep.has_value());
   if (!r.best) {
     text.push_back("No box passes the limits.");
   } else {
     text.push_back("The best by F3:");
-    addBoxes(text, columns, {*r.best});
+    addBoxes(text, columns, {*r.best}, sweep);
     text.emplace_back();
     text.push_back("The front of volume against F3 (no smaller box goes lower):");
-    addBoxes(text, columns, r.front);
+    addBoxes(text, columns, r.front, sweep);
   }
 
   if (!o.file.empty() && r.best) {
@@ -462,6 +514,10 @@ void addSearchCommand(CLI::App& app, Context& context, Run& run) {
                                  "the highest frequency each box is read at (1 to 20000 hertz, "
                                  "default 1000)");
   addFilterOption(*c, o->filters);
+  o->filter_steps_option =
+      addNumber(*c, "--filter-steps", o->filter_steps,
+                "values tried of a --filter figure given as a range A..B (highpass:butterworth:"
+                "2:15..35), evenly spaced on a logarithmic scale (2 to 1000, default 10)");
   addNumber(*c, "--max-volume", o->max_volume,
             "the largest box tried (0.01 to 1000000 cubic feet, or litres: 60L)");
   addNumber(*c, "--min-volume", o->min_volume,

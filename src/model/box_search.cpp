@@ -49,31 +49,42 @@ double peakAround(const SearchLimits& limits, int at, Figure figure) {
   return std::max(fa, fb);
 }
 
-// The chain's gain at each point of the limits' grid, the same for every box
+// The limits' grid's frequencies, the same for every box.
+std::vector<double> gridFrequencies(const SearchLimits& limits) {
+  std::vector<double> f(static_cast<size_t>(std::max(limits.checkPoints, 0)));
+  for (int i = 0; i < limits.checkPoints; ++i) {
+    f[static_cast<size_t>(i)] = logPoint(limits.fromHz, limits.toHz, i, limits.checkPoints);
+  }
+  return f;
+}
+
+// A chain's gain at each point of the limits' grid, the same for every box
 // (none without a chain): its size, and in decibels.
 struct GridGain {
   double gain = 1;
   double db = 0;
 };
-std::vector<GridGain> gridGains(const SearchLimits& limits) {
+std::vector<GridGain> gridGains(const FilterChain& chain, const std::vector<double>& frequencies) {
   std::vector<GridGain> gains;
-  if (limits.chain.empty()) return gains;
-  gains.reserve(static_cast<size_t>(limits.checkPoints));
-  for (int i = 0; i < limits.checkPoints; ++i) {
-    const double g = std::abs(
-        chainAt(limits.chain, logPoint(limits.fromHz, limits.toHz, i, limits.checkPoints)).gain);
+  if (chain.empty()) return gains;
+  gains.reserve(frequencies.size());
+  for (const double f : frequencies) {
+    const double g = std::abs(chainAt(chain, f).gain);
     gains.push_back({g, 20 * std::log10(g)});
   }
   return gains;
 }
 
-BoxVerdict evaluateOnGrid(const DriverParameters& driver, const Box& box, const Drive& drive,
-                          const SearchLimits& limits, const std::vector<GridGain>& gains) {
+// One box, solved on the limits' grid once (`points`), judged behind one chain.
+BoxVerdict judgeOnGrid(const DriverParameters& driver, const Loudspeaker& s,
+                       const std::vector<SystemPoint>& points, const SearchLimits& limits,
+                       const FilterChain& chain, const std::vector<GridGain>& gains) {
   BoxVerdict v;
+  const Box& box = s.box();
   v.box = box;
-  const Loudspeaker s(driver, box, drive);
+  const Drive& drive = s.drive();
   const double powerIn = drive.voltage * drive.voltage / s.circuit().re;
-  double gainSquared = limits.chain.empty() ? 1 : 0;
+  double gainSquared = chain.empty() ? 1 : 0;
   v.minImpedance = std::numeric_limits<double>::infinity();
   // The level on the grid from the top down: the last point from which it
   // stays within 3 dB, and the first below it.
@@ -81,8 +92,8 @@ BoxVerdict evaluateOnGrid(const DriverParameters& driver, const Box& box, const 
   bool downward = true;
   int rippleAt = 0, excursionAt = 0, speedAt = 0, impedanceAt = 0;
   for (int i = limits.checkPoints; i-- > 0;) {
-    const double f = logPoint(limits.fromHz, limits.toHz, i, limits.checkPoints);
-    const SystemPoint p = s.at(f);
+    const SystemPoint& p = points[static_cast<size_t>(i)];
+    const double f = p.frequency;
     // The chain scales every flow and pressure by its gain, as applyChain does.
     const GridGain g = gains.empty() ? GridGain{} : gains[static_cast<size_t>(i)];
     gainSquared = std::max(gainSquared, g.gain * g.gain);
@@ -118,7 +129,7 @@ BoxVerdict evaluateOnGrid(const DriverParameters& driver, const Box& box, const 
       for (int k = 0; k < 20 && hi / lo > 1.0005; ++k) {
         const double mid = std::sqrt(lo * hi);
         SystemPoint p = s.at(mid);
-        if (!limits.chain.empty()) applyChain(limits.chain, p);
+        if (!chain.empty()) applyChain(chain, p);
         if (relativeLevelDb(s, p) < kDown) {
           lo = mid;
         } else {
@@ -131,7 +142,7 @@ BoxVerdict evaluateOnGrid(const DriverParameters& driver, const Box& box, const 
   // Where a figure is worst between two points and near its limit, its peak.
   auto point = [&](double f) {
     SystemPoint p = s.at(f);
-    applyChain(limits.chain, p);
+    applyChain(chain, p);
     return p;
   };
   auto near = [&](int at, double worst, double limit) {
@@ -183,7 +194,10 @@ BoxVerdict evaluateOnGrid(const DriverParameters& driver, const Box& box, const 
 
 BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
                        const SearchLimits& limits) {
-  return evaluateOnGrid(driver, box, drive, limits, gridGains(limits));
+  const std::vector<double> frequencies = gridFrequencies(limits);
+  const Loudspeaker s(driver, box, drive);
+  return judgeOnGrid(driver, s, s.solve(frequencies), limits, limits.chain,
+                     gridGains(limits.chain, frequencies));
 }
 
 namespace {
@@ -241,21 +255,38 @@ SearchResult searchBoxes(const DriverParameters& driver, const SearchGrid& grid,
                          const SearchLimits& limits, void (*progress)(double share, void* user),
                          void* user) {
   SearchResult r;
+  // Each chain in turn behind each box, its gain on the grid read once.
+  const std::vector<double> frequencies = gridFrequencies(limits);
+  std::vector<const FilterChain*> chains;
+  if (grid.chains.empty()) {
+    chains.push_back(&limits.chain);
+  } else {
+    for (const FilterChain& c : grid.chains) chains.push_back(&c);
+  }
+  std::vector<std::vector<GridGain>> gains;
+  gains.reserve(chains.size());
+  for (const FilterChain* c : chains) gains.push_back(gridGains(*c, frequencies));
   const double boxes = static_cast<double>(std::max(grid.volumes, 0)) *
-                       (grid.kind == BoxKind::Vented ? std::max(grid.tunings, 0) : 1);
+                       (grid.kind == BoxKind::Vented ? std::max(grid.tunings, 0) : 1) *
+                       static_cast<double>(chains.size());
   // Only the lowest F3 of each volume can be on the front: a grid of millions
   // of boxes keeps one a volume.
   std::vector<std::optional<BoxVerdict>> ofVolume(static_cast<size_t>(std::max(grid.volumes, 0)));
-  const std::vector<GridGain> gains = gridGains(limits);
   forEachBox(grid, [&](const Box& b, int volume) {
-    BoxVerdict v = evaluateOnGrid(driver, b, drive, limits, gains);
-    ++r.tried;
-    if (progress && r.tried % 1024 == 0) progress(static_cast<double>(r.tried) / boxes, user);
-    if (!v.passes) return;
-    ++r.passed;
-    if (!r.best || *v.f3 < *r.best->f3) r.best = v;
-    std::optional<BoxVerdict>& kept = ofVolume[static_cast<size_t>(volume)];
-    if (!kept || *v.f3 < *kept->f3) kept = v;
+    // The box's solution on the grid is the same behind every chain.
+    const Loudspeaker s(driver, b, drive);
+    const std::vector<SystemPoint> points = s.solve(frequencies);
+    for (size_t c = 0; c < chains.size(); ++c) {
+      BoxVerdict v = judgeOnGrid(driver, s, points, limits, *chains[c], gains[c]);
+      v.chain = c;
+      ++r.tried;
+      if (progress && r.tried % 1024 == 0) progress(static_cast<double>(r.tried) / boxes, user);
+      if (!v.passes) continue;
+      ++r.passed;
+      if (!r.best || *v.f3 < *r.best->f3) r.best = v;
+      std::optional<BoxVerdict>& kept = ofVolume[static_cast<size_t>(volume)];
+      if (!kept || *v.f3 < *kept->f3) kept = v;
+    }
   });
   std::vector<BoxVerdict> passing;
   for (const std::optional<BoxVerdict>& v : ofVolume) {

@@ -41,6 +41,9 @@ struct SearchGrid {
   std::optional<PortGeometry> port;
   // The losses of every box; none given: those of sealedBox and ventedBox.
   std::optional<double> ql, qa, qp;
+  // Chains tried in turn in front of every box in place of the limits' one
+  // (none: that one alone), as a filter's figure over a range.
+  std::vector<FilterChain> chains;
 };
 
 struct BoxVerdict {
@@ -52,13 +55,15 @@ struct BoxVerdict {
   double portSpeed = 0;      // metres per second, the worst on the grid
   double minImpedance = 0;   // ohms, the lowest on the grid
   bool passes = false;
+  size_t chain = 0;  // which of the grid's chains it was read behind
 };
 
 // One box read on the limits' grid.
 BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Drive& drive,
                        const SearchLimits& limits);
 
-// The boxes of the grid, in order: volume by volume, each tuning in turn.
+// The boxes of the grid, in order: volume by volume, each tuning in turn (the
+// chains are not boxes).
 std::vector<Box> gridBoxes(const SearchGrid& grid);
 
 struct SearchResult {

@@ -72,6 +72,7 @@ check "clamshell tunnel" sonavent impedance ported --isobaric ""
 check "--coil-wiring" sonavent response sealed --coil
 check "--max-tuning --max-volume" sonavent search ported --max
 check "print" sonavent search ported --style p
+check "--filter --filter-steps" sonavent search sealed --filter
 check "--f3-below --filter --format --from --fs" sonavent check ported --f
 
 exit $FAILED
