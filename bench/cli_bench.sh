@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The command line's speed, each figure beside the process floor (/bin/true)
 # measured in the same run: one design's JSON, a 10,000-point response with
-# phase and group delay in JSON, a search of 100,000 boxes, and 1000 driver
-# files in one call beside the loop of 1000 calls. Builds an optimized build folder when none is given.
+# phase and group delay in JSON (and the impedance and the power table over as
+# many points), a search of 100,000 boxes, and 1000 driver files in one call
+# beside the loop of 1000 calls. Builds an optimized build folder when none is given.
 # Usage: bench/cli_bench.sh [BUILD_DIR or a sonavent binary]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -46,12 +47,20 @@ floor_cmd = ["/bin/true"]
 design = [sonavent, "ported", "--fs", "30", "--qts", "0.4", "--vas", "3", "--format", "json"]
 points = [sonavent, "response", "ported", "--fs", "30", "--qts", "0.4", "--vas", "3",
           "--points", "10000", "--phase", "--group-delay", "--format", "json"]
-floor, one, table = paired([floor_cmd, design, points], 200)
+model = ["--re", "6", "--qes", ".45", "--points", "10000", "--format", "json"]
+impedance = [sonavent, "impedance", "ported", "--fs", "30", "--qts", "0.4", "--vas", "3"] + model
+power = [sonavent, "power", "ported", "--fs", "30", "--qts", "0.4", "--vas", "3",
+         "--cone-diameter", "8", "--excursion", ".3", "--max-power", "100", "--power", "10"] + model
+floor, one, table, ohms, watts = paired([floor_cmd, design, points, impedance, power], 200)
 print(f"process floor (/bin/true):                 {floor * 1e3:8.3f} ms")
 print(f"one design as JSON:                        {one * 1e3:8.3f} ms  "
       f"{one / floor:5.2f}x the floor (goal 2x)")
 print(f"10,000-point response, phase, group delay: {table * 1e3:8.3f} ms  "
       f"{table / 10000 * 1e6:5.2f} us a point (goal 1.5)")
+print(f"10,000-point impedance as JSON:            {ohms * 1e3:8.3f} ms  "
+      f"{ohms / 10000 * 1e6:5.2f} us a point")
+print(f"10,000-point power table at --power, JSON: {watts * 1e3:8.3f} ms  "
+      f"{watts / 10000 * 1e6:5.2f} us a point")
 
 # A ported grid of 100,000 boxes behind a subsonic filter, held to excursion,
 # power, port speed and ripple (about one in eight passes).

@@ -586,9 +586,12 @@ TEST_F(Compare, MisusesNameTheOptionAndTheDesign) {
        "logarithmic axis)"},
       {with(with({"power"}, kPorted), with(kEntries, {"--power", "0"})),
        "--power: \"0\" is out of range (0.01 to 999 watts)"},
-      {{"plot", "-o", "x.svg"}, "plot: no design (sealed or ported and its options, or --design)"},
+      {{"plot", "-o", "x.svg"},
+       "plot: no design (sealed, ported, radiator, bandpass4 or bandpass6 and its options, or "
+       "--design)"},
       {{"plot", "--design", "vented", "-o", "x.svg"},
-       "--design \"vented\": The following argument was not expected: vented"},
+       "--design \"vented\": \"vented\" is not one of sealed, ported, radiator, bandpass4 or "
+       "bandpass6"},
       {{"plot", "--design", "sealed --qtc .7", "-o", "x.svg"},
        "--design \"sealed --qtc .7\": --qts: no value given (0.01 to 999)"},
       {with(with({"plot"}, two), {"--design", "sealed --qtc .36 --vas 1x", "-o", "x.svg"}),

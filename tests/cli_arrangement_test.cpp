@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -39,6 +40,13 @@ std::vector<std::string> box(const char* kind, double volume) {
 const std::vector<std::string> kModel = {"--re", "6",    "--qes",    ".45",    "--sd",
                                          "350",  "--le", "0.8",      "--from", "8",
                                          "--to", "2000", "--points", "25"};
+
+// The model's options that impedance takes: no cone area, which does not change it.
+std::vector<std::string> withoutArea(std::vector<std::string> model) {
+  const auto sd = std::find(model.begin(), model.end(), "--sd");
+  if (sd != model.end()) model.erase(sd, sd + 2);
+  return model;
+}
 
 struct Case {
   std::vector<std::string> options;
@@ -117,9 +125,9 @@ TEST(CommandLineArrangement, TheModelsFiguresFollowTheWiring) {
         EXPECT_NEAR(q["excursion_peak_mm"].get<double>() / p["excursion_peak_mm"].get<double>(),
                     c.excursion, 1e-6);
       }
-      const json z1 = runJson(with(with({"impedance"}, box(kind, 1)), model));
-      const json zn =
-          runJson(with(with(with({"impedance"}, box(kind, c.volume)), c.options), model));
+      const json z1 = runJson(with(with({"impedance"}, box(kind, 1)), withoutArea(model)));
+      const json zn = runJson(
+          with(with(with({"impedance"}, box(kind, c.volume)), c.options), withoutArea(model)));
       ASSERT_EQ(z1["impedance"].size(), 25u);
       ASSERT_EQ(zn["impedance"].size(), 25u);
       for (size_t i = 0; i < z1["impedance"].size(); ++i) {
@@ -176,7 +184,7 @@ TEST(CommandLineArrangement, ThePowerTableOfTheDriversTogether) {
 TEST(CommandLineArrangement, TheFilesAndTheTextNameTheDrivers) {
   const std::vector<std::string> design = with(box("ported", 4), {"--wiring", "2s2p"});
   const test::CliResult zma =
-      run(with(with({"impedance"}, design), with(kModel, {"--format", "zma"})));
+      run(with(with({"impedance"}, design), with(withoutArea(kModel), {"--format", "zma"})));
   EXPECT_NE(zma.out.find("4 drivers, 2 in series x 2 in parallel"), std::string::npos) << zma.out;
   const test::CliResult frd =
       run(with(with({"response"}, design), with(kModel, {"--format", "frd"})));

@@ -255,8 +255,6 @@ TEST(CommandLineBoxes, WhatTheBoxesNeedIsAskedFor) {
        "lowers it\n"},
       {with(radiator, {"--pr-sd", "330", "--pr-mass", "10", "--qp", "20"}),
        "sonavent: --qp: a passive-radiator box has no port (--pr-qms is its loss)\n"},
-      {with(radiator, {"--pr-sd", "330", "--time", "step"}),
-       "sonavent: --time: only of a sealed or ported design\n"},
   };
   for (const Case& c : cases) {
     const test::CliResult r = run(c.args);

@@ -82,5 +82,39 @@ TEST(CliOutput, ATableColumnWidensToItsWidestFigureAndTheOthersStayAligned) {
   EXPECT_EQ(text, (std::vector<std::string>{"FREQ      DB", "  20     1.3", "1000  -120.5"}));
 }
 
+// The JSON is written without building a document: it is the text a JSON
+// library writes for the same values, indent and digits, single and in a batch.
+TEST(CliOutput, JsonIsTheTextAJsonLibraryWritesForTheSameValues) {
+  using Json = nlohmann::ordered_json;
+  Output out = sample();
+  out.add("tiny", Figure(1.5e-7));
+  out.add("huge", Figure(2.5e17));
+  out.add("whole", Figure(-40.0));
+  out.table = Table{
+      "response", {"hz", "db"}, {{20.0, -16.027800000000001}, {22.5, Figure()}, {1e-4, 0.1 + 0.2}}};
+  Json expected = Json::object();
+  expected["name"] = "WOOFER, 12\"";
+  expected["volume_ft3"] = 1.2990000000000002;
+  expected["f3_hz"] = nullptr;
+  expected["negative"] = false;
+  expected["tiny"] = 1.5e-7;
+  expected["huge"] = 2.5e17;
+  expected["whole"] = -40;
+  expected["response"] =
+      Json::array({Json{{"hz", 20}, {"db", -16.027800000000001}},
+                   Json{{"hz", 22.5}, {"db", nullptr}}, Json{{"hz", 1e-4}, {"db", 0.1 + 0.2}}});
+  EXPECT_EQ(written(out, Format::Json), expected.dump(2) + "\n");
+
+  Output empty;
+  empty.table = Table{"power", {"hz"}, {}};
+  std::ostringstream batch;
+  writeBatch({{"A.DRI", out}, {"B.DRI", empty}}, Format::Json, batch);
+  Json a = Json{{"file", "A.DRI"}};
+  a.update(expected);
+  const Json array = Json::array({a, Json{{"file", "B.DRI"}, {"power", Json::array()}}});
+  EXPECT_EQ(batch.str(), array.dump(2) + "\n");
+  EXPECT_EQ(written(Output{}, Format::Json), "{}\n");
+}
+
 }  // namespace
 }  // namespace sv::cli

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -350,8 +351,8 @@ TEST(OwnMessages, ARefusalNamesTheOptionListsTheChoicesAndGuessesAMisspelling) {
       {with({"sealed", "--format", "jsn"}, driver),
        "--format: \"jsn\" is not one of text, json or csv (did you mean json?)"},
       {with({"sealed", "--qtc", ".7", "--volume", "2"}, driver),
-       "--qtc and --volume cannot be given together: give one of them"},
-      {with({"ported", "--tuning", "30"}, driver), "--tuning needs --volume as well"},
+       "--qtc: cannot be used with --volume (give one of them)"},
+      {with({"ported", "--tuning", "30"}, driver), "--tuning: needs --volume"},
       // A value that begins with "-" is the option's value.
       {{"sealed", "--fs", "-inf", "--qts", ".3", "--vas", "2"},
        "--fs: \"-inf\" is not a number (1 to 999 hertz)"},
@@ -400,6 +401,158 @@ TEST(OwnMessages, TheHelpOfADesignWordNamesTheOptionsOfItsCommand) {
     }
   }
   EXPECT_NE(runCli({"power", "sealed", "--help"}).out.find(" --power,"), std::string::npos);
+}
+
+// The commands that a help lists under "Subcommands:", each as its words.
+std::vector<std::string> listedCommands(const std::string& help) {
+  std::vector<std::string> names;
+  const size_t at = help.find("\nSubcommands:\n");
+  if (at == std::string::npos) return names;
+  size_t start = at + 14;
+  for (size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = help.substr(start, end - start);
+    if (line.empty()) break;
+    if (line.starts_with("  ") && line[2] != ' ')
+      names.push_back(line.substr(2, line.find(' ', 2) - 2));
+  }
+  return names;
+}
+
+// Every help, the program's and each command's down to the design words,
+// fits an 80-column terminal; the options' relations read as sentences.
+TEST(OwnMessages, EveryHelpFitsEightyColumns) {
+  std::vector<std::vector<std::string>> commands = {{}};
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const CliResult r = runCli(with(commands[i], {"--help"}));
+    std::string path;
+    for (const std::string& word : commands[i]) path += " " + word;
+    EXPECT_EQ(r.status, 0) << path;
+    size_t start = 0;
+    for (size_t end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      EXPECT_LE(end - start, 80u) << "sonavent" << path
+                                  << " --help: " << r.out.substr(start, end - start);
+    }
+    for (const std::string& sub : listedCommands(r.out))
+      commands.push_back(with(commands[i], {sub}));
+  }
+  // The walk reached the design words of the commands that take them.
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"power", "sealed"}, {"plot", "ported"}, {"crossover"}}) {
+    EXPECT_NE(std::find(commands.begin(), commands.end(), command), commands.end()) << command[0];
+  }
+  struct Case {
+    std::vector<std::string> command;
+    std::string sentence;
+  };
+  const Case cases[] = {
+      {{"sealed"}, "(default 0.9). Cannot be used with --volume."},
+      {{"ported"}, "(1 to 999 hertz). Needs --volume."},
+  };
+  for (const Case& c : cases) {
+    std::string help = runCli(with(c.command, {"--help"})).out;
+    // The sentence as one line, however it was wrapped.
+    std::string joined;
+    for (size_t i = 0; i < help.size(); ++i) {
+      if (help[i] == '\n') {
+        while (i + 1 < help.size() && help[i + 1] == ' ') ++i;
+        joined += ' ';
+      } else {
+        joined += help[i];
+      }
+    }
+    EXPECT_NE(joined.find(c.sentence), std::string::npos) << c.command[0] << ": " << help;
+    EXPECT_EQ(help.find("Excludes:"), std::string::npos) << help;
+    EXPECT_EQ(help.find("Needs:"), std::string::npos) << help;
+  }
+}
+
+// Whether the help of a command names an option, as a word of its own.
+bool helpNames(const std::vector<std::string>& command, const std::string& option) {
+  std::istringstream help(runCli(with(command, {"--help"})).out);
+  for (std::string word; help >> word;) {
+    while (!word.empty() && (word.back() == ',' || word.back() == '.')) word.pop_back();
+    if (word == option) return true;
+  }
+  return false;
+}
+
+// An option that would change nothing a command computes is not offered: it
+// is an unknown option there, missing from the help; one that changes only
+// another mode of the command is refused in this one.
+TEST(OwnMessages, AnOptionThatWouldChangeNothingIsNotOffered) {
+  const std::vector<std::string> driver = {"--fs", "30", "--qts", ".4", "--vas", "3"};
+  const std::vector<std::string> model = with(driver, {"--re", "6", "--qes", ".45"});
+  const std::vector<std::string> entries =
+      with(model, {"--cone-diameter", "8", "--excursion", ".3", "--max-power", "100"});
+  const std::vector<std::string> crossover = {
+      "--ways", "2", "--woofer-impedance", "8", "--tweeter-impedance", "8", "--woofer-crossover",
+      "2000"};
+  struct Unknown {
+    std::vector<std::string> command;
+    std::vector<std::string> args;
+    std::string option;
+    std::string near = "";  // the "did you mean" of the message
+  };
+  const Unknown unknown[] = {
+      // The impedance does not depend on the cone's area, the limits, the port's size or the drive.
+      {{"impedance", "sealed"}, model, "--cone-diameter"},
+      {{"impedance", "sealed"}, model, "--sd"},
+      {{"impedance", "sealed"}, model, "--xmax"},
+      {{"impedance", "sealed"}, model, "--pe", "--re"},
+      {{"impedance", "ported"}, model, "--port-diameter"},
+      {{"impedance", "ported"}, model, "--ports", "--points"},
+      {{"impedance", "ported"}, model, "--port-speed"},
+      {{"impedance", "ported"}, model, "--voltage"},
+      // check drives at its required --power.
+      {{"check", "ported"}, with(model, {"--power", "10"}), "--voltage"},
+      // plot draws no limit of the port's air speed.
+      {{"plot", "ported"}, with(model, {"-o", "x.svg"}), "--port-speed"},
+      // No figure with another unit, or no driver's name in the result.
+      {{"convert"}, {"10L"}, "--metric"},
+      {{"crossover"}, crossover, "--metric"},
+      {{"align"}, {"--qts", ".4"}, "--name"},
+  };
+  for (const Unknown& c : unknown) {
+    std::string path;
+    for (const std::string& word : c.command) path += (path.empty() ? "" : " ") + word;
+    const CliResult r = runCli(with(with(c.command, c.args), {c.option, "5"}));
+    EXPECT_EQ(r.status, 2) << path << " " << c.option;
+    EXPECT_EQ(r.err, "sonavent: " + path + ": unknown option " + c.option +
+                         (c.near.empty() ? "" : " (did you mean " + c.near + "?)") + "; sonavent " +
+                         path + " --help lists the options\n");
+    // Neither the command's help nor its design word's lists it.
+    EXPECT_FALSE(helpNames(c.command, c.option)) << path << " " << c.option;
+    EXPECT_FALSE(helpNames({c.command[0]}, c.option)) << path << " " << c.option;
+  }
+  // Still offered where it changes something.
+  EXPECT_TRUE(helpNames({"response"}, "--sd"));
+  EXPECT_TRUE(helpNames({"check", "ported"}, "--port-speed"));
+  EXPECT_TRUE(helpNames({"sealed"}, "--metric"));
+
+  struct Refused {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Refused refused[] = {
+      {with({"response", "sealed"}, with(driver, {"--re", "6"})),
+       "--re: only with --spl or --format frd (the physical model)"},
+      {with({"response", "sealed"}, with(driver, {"--time", "step", "--sd", "100"})),
+       "--sd: not with --time (it is one of the physical model's)"},
+      {with({"plot", "ported"}, with(driver, {"--ql", "10", "-o", "x.svg"})),
+       "--ql: only with --show spl, impedance or port-velocity (the physical model)"},
+      {with({"power", "ported"}, with(entries, {"--ports", "2"})),
+       "--ports: the port's size is not given (--port-diameter, or --port-width and "
+       "--port-height)"},
+      {with({"power", "ported"}, with(entries, {"--port-speed", "20"})),
+       "--port-speed: the port's size is not given (--port-diameter, or --port-width and "
+       "--port-height)"},
+  };
+  for (const Refused& c : refused) {
+    const CliResult r = runCli(c.args);
+    EXPECT_EQ(r.status, 2) << c.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "sonavent: " + c.err + "\n");
+  }
 }
 
 // Each key names one quantity whatever the options: the maximum SPL is

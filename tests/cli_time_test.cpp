@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/time_response.h"
+#include "model/box.h"
+#include "model/loudspeaker.h"
 #include "support/command_line_run.h"
 
 // response --time: the sealed box's step against the closed forms of a
@@ -90,6 +93,64 @@ TEST(CommandLineTime, DurationAndTimeAreMisusesWithTheFrequencyForms) {
         sealed("0.707", {"--time", "step", "--duration", "0"}),
         sealed("0.707", {"--time", "ramp"})}) {
     EXPECT_EQ(test::runCli(args).status, 2);
+  }
+}
+
+// A box only the model has answers in time through its own pressure: the
+// lossless sealed box of the model with no coil inductance is exactly the
+// second-order high-pass at Fc = Fs sqrt(1 + alpha), Qtc = Qts sqrt(1 + alpha).
+TEST(CommandLineTime, TheModelsResponseIsTheSealedHighPassForALosslessBox) {
+  model::DriverParameters d;
+  d.fs = 25;
+  d.qes = 0.4;
+  d.qms = 4;
+  d.vas = 0.1;
+  d.re = 6;
+  d.sd = 0.03;
+  const double alpha = 2;
+  const model::Loudspeaker speaker(d, model::sealedBox(d.vas / alpha));
+  const double qts = d.qes * d.qms / (d.qes + d.qms);
+  const double fc = d.fs * std::sqrt(1 + alpha);
+  const double q = qts * std::sqrt(1 + alpha);
+  EXPECT_EQ(cli::relativeResponse(speaker, {}, 0), std::complex<double>(0));
+  for (const double f : {5.0, 30.0, 43.3, 100.0, 2000.0}) {
+    const std::complex<double> s(0, f / fc);
+    const std::complex<double> expected = s * s / (s * s + s / q + 1.0);
+    EXPECT_LT(std::abs(cli::relativeResponse(speaker, {}, f) - expected), 1e-9) << f;
+  }
+}
+
+// A bandpass box passes neither far below nor far above: its step starts and
+// ends at 0, and its impulse has no area (no gain at 0 Hz); a radiator box
+// passes far above, so its step starts at 1 and ends at 0.
+TEST(CommandLineTime, TheModelsBoxesStepStartsAtTheirGainFarAboveAndEndsAt0) {
+  const std::vector<std::string> driver = {"--fs", "30",   "--qts", ".35",   "--vas",
+                                           "3",    "--re", "6",     "--qes", ".45"};
+  struct Case {
+    std::vector<std::string> box;
+    double start;
+  };
+  const std::vector<Case> cases = {
+      {{"bandpass4"}, 0},
+      {{"bandpass6", "--volume", "1", "--tuning", "50", "--rear-volume", "1", "--rear-tuning", "40",
+        "--tuned", "series"},
+       0},
+      {{"radiator", "--pr-fs", "20", "--pr-vas", "2", "--pr-sd", "330", "--pr-mass", "60"}, 1},
+  };
+  for (const Case& c : cases) {
+    auto run = [&](const std::string& time) {
+      std::vector<std::string> args = {"response"};
+      args.insert(args.end(), c.box.begin(), c.box.end());
+      args.insert(args.end(), driver.begin(), driver.end());
+      for (const char* a : {"--time", time.c_str(), "--duration", "1000"}) args.emplace_back(a);
+      return test::runCliJson(args)["response"];
+    };
+    const json step = run("step");
+    EXPECT_NEAR(step.front()["step"].get<double>(), c.start, 2e-3) << c.box[0];
+    EXPECT_NEAR(step.back()["step"].get<double>(), 0, 1e-5) << c.box[0];
+    double area = 0;
+    for (const json& p : run("impulse")) area += p["impulse_per_s"].get<double>() / kSampleRate;
+    EXPECT_NEAR(area, 0, 1e-4) << c.box[0];
   }
 }
 

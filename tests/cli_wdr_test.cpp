@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,16 +94,33 @@ TEST_F(WdrFiles, TheModelTakesTheFilesFiguresWhereNoOptionGivesThem) {
   const std::vector<std::string> tail = {"--from",   "10", "--to",     "1000",
                                          "--points", "7",  "--format", "csv"};
   std::vector<std::string> file = {"impedance", "sealed", "--driver", "woofer.wdr"};
-  std::vector<std::string> typed = {"impedance", "sealed", "--fs", "30", "--qts", "0.4",
-                                    "--vas",     "70L",    "--re", "6",  "--qes", "0.45",
-                                    "--le",      "0.5",    "--sd", "220"};
+  // The impedance does not depend on the cone's area, which impedance does not offer.
+  std::vector<std::string> typed = {"impedance", "sealed", "--fs", "30",   "--qts",
+                                    "0.4",       "--vas",  "70L",  "--re", "6",
+                                    "--qes",     "0.45",   "--le", "0.5"};
   file.insert(file.end(), tail.begin(), tail.end());
   typed.insert(typed.end(), tail.begin(), tail.end());
   const CliResult a = runCli(file);
   const CliResult b = runCli(typed);
   ASSERT_EQ(a.status, 0) << a.err;
   ASSERT_EQ(b.status, 0) << b.err;
-  EXPECT_EQ(a.out, b.out);
+  // The same figures but for rounding: the file's cone area takes part in the
+  // circuit's sums though not in the impedance they come to.
+  auto cells = [](std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ',');
+    return std::istringstream(text);
+  };
+  std::istringstream fromFile = cells(a.out), fromOptions = cells(b.out);
+  std::string x, y;
+  while (std::getline(fromFile, x, ',') && std::getline(fromOptions, y, ',')) {
+    if (x.empty() || x.find_first_of("-0123456789") != 0) {
+      EXPECT_EQ(x, y);
+    } else {
+      EXPECT_NEAR(std::stod(x), std::stod(y), 1e-12 * std::abs(std::stod(y))) << x << " " << y;
+    }
+  }
+  EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'),
+            std::count(b.out.begin(), b.out.end(), '\n'));
   // An option still wins over the file.
   std::vector<std::string> other = file;
   other.insert(other.begin() + 4, {"--re", "4"});

@@ -271,7 +271,7 @@ TEST_F(Pictures, TheSettingsColoursOnlyWhenAskedAndNeverAHiddenCurve) {
   std::string err;
   EXPECT_EQ(run(with(kSealed, {"--colours", "settings", "-o", "hidden.png"}), &err), 1);
   EXPECT_EQ(err,
-            "sonavent plot: SONAVENT.SCR: plot colour 0 on graph background 15: the curve would "
+            "sonavent: SONAVENT.SCR: plot colour 0 on graph background 15: the curve would "
             "hardly show (contrast under 3:1)\n");
   EXPECT_FALSE(dir.exists("hidden.png"));
 }

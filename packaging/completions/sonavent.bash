@@ -7,7 +7,7 @@ _sonavent_words() {
     /^Subcommands:/ { s = 1; o = 0; next }
     /^Options:/ { o = 1; s = 0; next }
     s && /^  [a-z]/ { print $1 }
-    o && /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) print a[i] }'
+    o && /^  -/ { n = split($1, a, ","); for (i = 1; i <= n; i++) print a[i] }'
 }
 
 # What is offered after WORDS: their commands and options, and the options of
@@ -20,14 +20,18 @@ _sonavent_offered() {
   } | awk '!seen[$0]++'
 }
 
-# What an option takes: FILE, a list of choices ({text,json,csv}) or a value;
-# the nearest command that has the option says.
+# What an option takes, from its own line of the help (not a line of a text
+# wrapped under it): FILE, a list of choices ({text,json,csv}, which a long
+# list continues on the lines after) or a value; the nearest command that has
+# the option says.
 _sonavent_takes() {
   local option=$1 i takes
   shift
   for ((i = $#; i >= 0; i--)); do
     takes=$(sonavent "${@:1:i}" --help 2>/dev/null | awk -v want="$option" '
-      /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) { print $2; exit } }')
+      /^  -/ && !t { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) t = $2
+        if (t) { if (t !~ /^[{]/ || t ~ /[}]$/) { print t; exit } next } }
+      t { t = t $1; if (t ~ /[}]$/) { print t; exit } }')
     [[ -n $takes ]] && break
   done
   printf '%s' "$takes"
@@ -59,8 +63,8 @@ _sonavent() {
         COMPREPLY=($(compgen -f -- "$cur"))
         return
         ;;
-      *:\{*\})
-        local choices=${takes#*\{}
+      \{*\})
+        local choices=${takes#\{}
         choices=${choices%\}}
         COMPREPLY=($(compgen -W "${choices//,/ }" -- "$cur"))
         return

@@ -7,7 +7,7 @@ function __sonavent_words
         /^Subcommands:/ { s = 1; o = 0; next }
         /^Options:/ { o = 1; s = 0; next }
         s && /^  [a-z]/ { print $1 }
-        o && /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) print a[i] }'
+        o && /^  -/ { n = split($1, a, ","); for (i = 1; i <= n; i++) print a[i] }'
 end
 
 # What is offered after WORDS: their commands and options, and the options of
@@ -41,7 +41,9 @@ function __sonavent_takes
         set -l words
         test $i -gt 0; and set words $level[1..$i]
         set -l takes (sonavent $words --help 2>/dev/null | awk -v want=$previous '
-            /^ +-/ { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) { print $2; exit } }')
+            /^  -/ && !t { n = split($1, a, ","); for (i = 1; i <= n; i++) if (a[i] == want) t = $2
+              if (t) { if (t !~ /^[{]/ || t ~ /[}]$/) { print t; exit } next } }
+            t { t = t $1; if (t ~ /[}]$/) { print t; exit } }')
         if test -n "$takes"
             printf '%s\n' $takes
             return
@@ -65,7 +67,7 @@ function __sonavent_complete
         switch $takes
             case FILE
                 __fish_complete_path (commandline -ct)
-            case '*:{*}'
+            case '{*}'
                 string replace -r '.*\{(.*)\}' '$1' -- $takes | string split ,
         end
         return

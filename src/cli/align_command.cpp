@@ -146,6 +146,9 @@ void addAlignCommand(CLI::App& app, Context& context, Run& run) {
       "the named alignments for a driver's Qts: vented B4, QB3, SC4, C4, BB4 with leakage QL, "
       "sealed Qtc 0.5, 0.577, 0.707 and 1.0, and the program's optimum");
   addDriverOptions(*c, o->driver);
+  // The alignments name no driver: a name would change nothing.
+  c->remove_option(o->driver.name_option);
+  o->driver.name_option = nullptr;
   addNumber(*c, "--ql", o->ql, "the vented box's leakage Q (0.1 to 1000000, default 7)");
   addOutputOptions(*c, o->output);
   c->callback([&context, &run, o] { run = [&context, o] { return runAlign(context, *o); }; });

@@ -160,13 +160,14 @@ int runCheck(Context& context, CheckOptions& o, const DesignOptions& given) {
 
 void addCheckCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<CheckOptions>();
-  CLI::App* c = app.add_subcommand(
-      "check",
-      "a design held to its limits at --power (sealed or ported and its options): a pass, warn "
-      "or fail line a check; exit status 3 when one fails");
+  CLI::App* c =
+      app.add_subcommand("check",
+                         "a design held to its limits at --power (sealed, ported, radiator, "
+                         "bandpass4 or bandpass6 and its options): a pass, warn "
+                         "or fail line a check; exit status 3 when one fails");
   addModelDriverOptions(*c, o->model);
   addModelBoxOptions(*c, o->model);
-  addDriveOptions(*c, o->model, true);
+  addDriveOptions(*c, o->model, DriveBy::Power);
   addRangeOptions(*c, o->range, true);
   addFilterOption(*c, o->filters);
   addNumber(*c, "--f3-below", o->f3_below,

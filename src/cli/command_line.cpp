@@ -9,6 +9,7 @@
 #include "build_version.h"
 #include "cli/context.h"
 #include "cli/driver_input.h"
+#include "cli/help_text.h"
 #include "cli/parse_messages.h"
 #include "cli/shown_text.h"
 #include "cli/values.h"
@@ -44,10 +45,17 @@ constexpr CommandEntry kCommands[] = {
     {"driver", cli::addDriverCommand},       {"drivers", cli::addDriversCommand},
 };
 
+// What a run tells the batch it is one of: a misuse of the command line
+// itself, the same for every file, or a misuse that may be (a range that
+// follows from the file's Qts) or not (an option missing), told by the batch.
+struct RunNote {
+  bool whole_line = false;
+  std::optional<std::string> misuse;
+};
+
 // One command over one set of arguments; in a batch its result is kept there.
-// `whole_line` tells a misuse of the command line itself, the same for every file.
 int runOne(const std::vector<std::string>& args, Console& console, cli::Batch* batch,
-           const std::string& file, bool& whole_line) {
+           const std::string& file, RunNote& note) {
   HeadlessPlatform machine;
   cli::Context context{console, machine, "sonavent", batch, file};
   cli::useStandardInput(console.in);
@@ -61,6 +69,7 @@ int runOne(const std::vector<std::string>& args, Console& console, cli::Batch* b
       "SONAVENT 3.00: loudspeaker enclosure design. Without arguments the interactive "
       "program starts; with a command it computes and writes the result.",
       "sonavent");
+  app.formatter(cli::helpFormatter());
   app.set_version_flag("--version", versionText(), "the program's version and the build's");
   app.require_subcommand(1);
   cli::Run run;
@@ -89,7 +98,7 @@ int runOne(const std::vector<std::string>& args, Console& console, cli::Batch* b
     if (!known) {
       const bool option = args[0].starts_with("-");
       const std::string near = option ? std::string() : cli::nearest(args[0], names);
-      whole_line = true;
+      note.whole_line = true;
       report(console, (option ? "unknown option " : "unknown command ") + args[0] +
                           (near.empty() ? "" : " (did you mean " + near + "?)") +
                           "; sonavent --help lists the commands");
@@ -112,11 +121,15 @@ int runOne(const std::vector<std::string>& args, Console& console, cli::Batch* b
     console.out << e.what() << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
-    whole_line = true;
+    note.whole_line = true;
     report(console, cli::parseMessage(e, app));
     return 2;
   } catch (const cli::UsageError& e) {
-    tell(e.what());
+    if (batch != nullptr) {
+      note.misuse = e.what();
+    } else {
+      tell(e.what());
+    }
     return 2;
   } catch (const cli::FileFailure& f) {
     for (const std::string& line : cli::failureLines(f)) tell(line);
@@ -172,6 +185,9 @@ std::optional<BatchLine> batchLine(const std::vector<std::string>& args) {
     }
     line.rest.push_back(arg);
   }
+  if (std::count(line.files.begin(), line.files.end(), "-") > 1) {
+    throw cli::UsageError("--driver: - (standard input) given more than once: it is read once");
+  }
   if (line.files.size() < 2) return std::nullopt;
   if (measurement) throw cli::UsageError("--driver: one driver file with --format frd or zma");
   return line;
@@ -187,18 +203,34 @@ int runCommandLine(const std::vector<std::string>& args, Console& console) {
     report(console, e.what());
     return 2;
   }
-  bool whole_line = false;
-  if (!line) return runOne(args, console, nullptr, "", whole_line);
+  RunNote note;
+  if (!line) return runOne(args, console, nullptr, "", note);
   // Each file runs as if it were the only one; a file that fails is told and
   // the others go on. The status is the worst of theirs.
   cli::Batch batch;
   int status = 0;
+  std::vector<std::pair<std::string, std::string>> misuses;  // the file, the message
   for (const std::string& file : line->files) {
     std::vector<std::string> one = line->rest;
     const auto at = one.begin() + static_cast<std::ptrdiff_t>(line->at);
     one.insert(one.insert(at, "--driver") + 1, file);
-    status = std::max(status, runOne(one, console, &batch, file, whole_line));
-    if (whole_line) return status;
+    note.misuse.reset();
+    status = std::max(status, runOne(one, console, &batch, file, note));
+    if (note.whole_line) return status;
+    if (note.misuse) misuses.emplace_back(file, *note.misuse);
+  }
+  // A misuse that every file meets alike is the command line's own: told once.
+  const bool common = misuses.size() == line->files.size() &&
+                      std::all_of(misuses.begin(), misuses.end(), [&](const auto& m) {
+                        return m.second == misuses.front().second;
+                      });
+  if (common) {
+    report(console, misuses.front().second);
+    return status;
+  }
+  for (const auto& [file, message] : misuses) {
+    const std::string named = file + ": ";
+    report(console, message.starts_with(named) ? message : named + message);
   }
   cli::writeBatch(batch.results, batch.format, console.out);
   return status;

@@ -14,10 +14,13 @@ Format OutputOptions::chosen() const {
   return Format::Text;
 }
 
-void addOutputOptions(CLI::App& command, OutputOptions& options, bool with_metric) {
+void addFormatOption(CLI::App& command, OutputOptions& options) {
   command.add_option("--format", options.format, "text (default), json or csv")
       ->check(CLI::IsMember({"text", "json", "csv"}));
-  if (!with_metric) return;
+}
+
+void addOutputOptions(CLI::App& command, OutputOptions& options) {
+  addFormatOption(command, options);
   command.add_flag("--metric", options.metric,
                    "volumes in litres and lengths in centimetres in the text form");
 }

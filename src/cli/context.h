@@ -38,8 +38,9 @@ struct OutputOptions {
   Format chosen() const;
 };
 
-// --format and --metric on a command (--metric only where it changes something).
-void addOutputOptions(CLI::App& command, OutputOptions& options, bool with_metric = true);
+// --format and --metric on a command; --format alone where no figure has a metric form.
+void addOutputOptions(CLI::App& command, OutputOptions& options);
+void addFormatOption(CLI::App& command, OutputOptions& options);
 
 // A number option read by the command itself, so that a value it cannot take is
 // told with the accepted range: the text given, or nothing.

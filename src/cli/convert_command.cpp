@@ -64,7 +64,7 @@ void addConvertCommand(CLI::App& app, Context& context, Run& run) {
                 "the volume followed by L or F for litres or cubic feet (such as 99.9L)")
       ->required()
       ->type_name("VOLUME");
-  addOutputOptions(*c, o->output);
+  addFormatOption(*c, o->output);  // its answer is in both units
   c->callback([&context, &run, o] { run = [&context, o] { return runConvert(context, *o); }; });
 }
 

@@ -120,7 +120,7 @@ void addCrossoverCommand(CLI::App& app, Context& context, Run& run) {
   o->tweeter_crossover_option = addNumber(*c, "--tweeter-crossover", o->tweeter_crossover,
                                           "tweeter crossover frequency, three-way (5 to 20000 "
                                           "hertz)");
-  addOutputOptions(*c, o->output);
+  addFormatOption(*c, o->output);  // ohms, hertz and parts: no other unit
   c->callback([&context, &run, o] { run = [&context, o] { return runCrossover(context, *o); }; });
 }
 

@@ -359,7 +359,7 @@ void addDriverCommand(CLI::App& app, Context& context, Run& run) {
       ->required()
       ->type_name("FILE");
   // Its figures have fixed units: --metric would change nothing.
-  addOutputOptions(*s, show->output, false);
+  addFormatOption(*s, show->output);
   s->callback(
       [&context, &run, show] { run = [&context, show] { return runShow(context, *show); }; });
 

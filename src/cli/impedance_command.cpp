@@ -55,7 +55,6 @@ int runImpedance(Context& context, ImpedanceOptions& o, const DesignOptions& giv
       *figure = std::nullopt;
     }
   }
-  out.table = table;
   if (zma) {
     writeMeasurement(
         table,
@@ -65,10 +64,13 @@ int runImpedance(Context& context, ImpedanceOptions& o, const DesignOptions& giv
         context.console.out);
     return reportFailures(context, "impedance", steps);
   }
-  out.text.emplace_back();
-  addColumns(out.text,
-             {{"FREQ", "#####.##"}, {"IMPEDANCE (ohm)", "#####.##"}, {"PHASE (deg)", "####.#"}},
-             table.rows);
+  out.table = std::move(table);
+  if (o.output.chosen() == Format::Text) {
+    out.text.emplace_back();
+    addColumns(out.text,
+               {{"FREQ", "#####.##"}, {"IMPEDANCE (ohm)", "#####.##"}, {"PHASE (deg)", "####.#"}},
+               out.table->rows);
+  }
   return finish(context, "impedance", out, o.output, steps);
 }
 
@@ -76,12 +78,13 @@ int runImpedance(Context& context, ImpedanceOptions& o, const DesignOptions& giv
 
 void addImpedanceCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<ImpedanceOptions>();
-  CLI::App* c = app.add_subcommand(
-      "impedance",
-      "the electrical impedance of a design from the physical model (sealed or ported and its "
-      "options)");
-  addModelDriverOptions(*c, o->model);
-  addModelBoxOptions(*c, o->model);
+  CLI::App* c = app.add_subcommand("impedance",
+                                   "the electrical impedance of a design from the physical model "
+                                   "(sealed, ported, radiator, bandpass4 or bandpass6 "
+                                   "and its options)");
+  // The impedance does not depend on the cone's area, the limits or the port's size.
+  addModelDriverOptions(*c, o->model, ModelUse::Impedance);
+  addModelBoxOptions(*c, o->model, ModelUse::Impedance);
   addRangeOptions(*c, o->range, true);
   c->add_option("--format", o->format, "text (default), json, csv or zma")
       ->check(CLI::IsMember({"text", "json", "csv", "zma"}));

@@ -1,6 +1,8 @@
 #include "cli/model_input.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <utility>
 
 #include "cli/context.h"
 #include "cli/values.h"
@@ -237,6 +239,26 @@ ModelDesign build(const Design& design, const ModelOptions& o, model::DriverPara
   return m;
 }
 
+// Keeps the options a group adds to a command, whatever they are, in the
+// command's model options.
+class AddedOptions {
+ public:
+  AddedOptions(CLI::App& command, ModelOptions& options)
+      : command_(command), options_(options), before_(command.get_options().size()) {}
+  AddedOptions(const AddedOptions&) = delete;
+  AddedOptions& operator=(const AddedOptions&) = delete;
+  ~AddedOptions() {
+    const std::vector<const CLI::Option*> all = std::as_const(command_).get_options();
+    options_.added.insert(options_.added.end(), all.begin() + static_cast<std::ptrdiff_t>(before_),
+                          all.end());
+  }
+
+ private:
+  const CLI::App& command_;
+  ModelOptions& options_;
+  size_t before_;
+};
+
 // One driver's circuit figures as the options give them, else as the driver
 // file's sheet holds them; piston: whether its area is known.
 model::DriverParameters driverOf(const DriverRecord& each, double qts,
@@ -279,41 +301,60 @@ void addPistonOptions(CLI::App& c, std::string& sd, std::string& diameter) {
             "the cone's effective diameter instead of --sd (0.1 to 999 inches, or cm: 16.5cm)");
 }
 
-void addModelDriverOptions(CLI::App& c, ModelOptions& o) {
+void addModelDriverOptions(CLI::App& c, ModelOptions& o, ModelUse uses) {
+  const AddedOptions added(c, o);
   o.command = &c;
   addNumber(c, "--re", o.re, "the voice coil's DC resistance (0.01 to 999 ohms)");
   addNumber(c, "--le", o.le, "the voice coil's inductance (0 to 1000 millihenries, default 0)");
   addNumber(c, "--qes", o.qes, "Qes (0.01 to 999, above Qts); Qms follows from Qts");
   addNumber(c, "--qms", o.qms, "Qms (0.01 to 999, above Qts); Qes follows from Qts");
-  addPistonOptions(c, o.sd, o.diameter);
-  addNumber(c, "--xmax", o.xmax, "the linear excursion, one way, peak (0.01 to 1000 mm)");
-  addNumber(c, "--pe", o.pe, "the thermal power rating (0.01 to 100000 watts)");
+  if (offered(uses, ModelUse::Excursion | ModelUse::Limits)) addPistonOptions(c, o.sd, o.diameter);
+  if (offered(uses, ModelUse::Limits)) {
+    addNumber(c, "--xmax", o.xmax, "the linear excursion, one way, peak (0.01 to 1000 mm)");
+    addNumber(c, "--pe", o.pe, "the thermal power rating (0.01 to 100000 watts)");
+  }
 }
 
-void addModelBoxOptions(CLI::App& c, ModelOptions& o) {
+void addModelBoxOptions(CLI::App& c, ModelOptions& o, ModelUse uses) {
+  const AddedOptions added(c, o);
   addNumber(c, "--ql", o.ql, "the box's leakage Q (0.1 to 1000000; ported default 7, sealed none)");
   addNumber(c, "--qa", o.qa, "the box's absorption Q (0.1 to 1000000, default none)");
   addNumber(c, "--qp", o.qp, "the port's loss Q (0.1 to 1000000, default none)");
-  addNumber(c, "--port-diameter", o.port_diameter,
-            "a round port's inside diameter (0.05 to 999 inches, or cm)");
-  addNumber(c, "--port-width", o.port_width, "a slot port's width (0.05 to 999 inches, or cm)");
-  addNumber(c, "--port-height", o.port_height, "a slot port's height (0.05 to 999 inches, or cm)");
-  addNumber(c, "--ports", o.ports, "how many equal ports (1 to 64, default 1)");
-  c.add_option("--port-ends", o.port_ends,
-               "the port's end correction: free (both ends free, 0.6133 D), flanged (one "
-               "flanged end, 0.7311 D, the default) or both-flanged (0.8488 D)")
-      ->type_name("ENDS");
-  addNumber(c, "--port-speed", o.port_speed,
-            "the port's air speed limit (0.1 to 340 metres per second peak, default 17)");
+  if (offered(uses, ModelUse::Port | ModelUse::Limits)) {
+    addNumber(c, "--port-diameter", o.port_diameter,
+              "a round port's inside diameter (0.05 to 999 inches, or cm)");
+    addNumber(c, "--port-width", o.port_width, "a slot port's width (0.05 to 999 inches, or cm)");
+    addNumber(c, "--port-height", o.port_height,
+              "a slot port's height (0.05 to 999 inches, or cm)");
+    addNumber(c, "--ports", o.ports, "how many equal ports (1 to 64, default 1)");
+    c.add_option("--port-ends", o.port_ends,
+                 "the port's end correction: free (both ends free, 0.6133 D), flanged (one "
+                 "flanged end, 0.7311 D, the default) or both-flanged (0.8488 D)")
+        ->type_name("ENDS");
+  }
+  if (offered(uses, ModelUse::Limits)) {
+    addNumber(c, "--port-speed", o.port_speed,
+              "the port's air speed limit (0.1 to 340 metres per second peak, default 17)");
+  }
 }
 
-void addDriveOptions(CLI::App& c, ModelOptions& o, bool with_power) {
-  addNumber(c, "--voltage", o.voltage, "the drive (0.001 to 10000 volts RMS, default 2.83)");
-  if (with_power) {
+void addDriveOptions(CLI::App& c, ModelOptions& o, DriveBy drive) {
+  const AddedOptions added(c, o);
+  if (drive != DriveBy::Power) {
+    addNumber(c, "--voltage", o.voltage, "the drive (0.001 to 10000 volts RMS, default 2.83)");
+  }
+  if (drive != DriveBy::Voltage) {
     addNumber(c, "--power", o.power, "the drive as a power into Re (0.001 to 100000 watts)");
   }
   addNumber(c, "--distance", o.distance, "the listening distance (0.01 to 10000 m, default 1)");
   c.add_option("--space", o.space, "half (a wall, the default) or full space")->type_name("SPACE");
+}
+
+const CLI::Option* givenModelOption(const ModelOptions& o) {
+  for (const CLI::Option* option : o.added) {
+    if (option->count() > 0) return option;
+  }
+  return nullptr;
 }
 
 ModelDesign modelDesign(const Design& design, const ModelOptions& o, bool needs_split) {

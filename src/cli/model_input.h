@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/design_input.h"
 #include "model/loudspeaker.h"
@@ -21,7 +22,32 @@ struct ModelOptions {
   // The drive: --voltage or --power, --distance, --space.
   std::string voltage, power, distance, space;
   CLI::App* command = nullptr;
+  // The options the groups added to the command.
+  std::vector<const CLI::Option*> added;
 };
+
+// What a command computes from the model. A command is offered only the
+// options that change something it computes: impedance takes no cone area.
+enum class ModelUse : unsigned {
+  Level = 1,      // the level and the SPL
+  Impedance = 2,  // the impedance at the terminals
+  Excursion = 4,  // the cone's movement, which needs its area
+  Limits = 8,     // what each limit allows: Xmax, Pe, the port's air speed
+  Port = 16,      // the port's air speed and length, which need its size
+};
+constexpr ModelUse operator|(ModelUse a, ModelUse b) {
+  return static_cast<ModelUse>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+constexpr ModelUse kEveryModelUse =
+    ModelUse::Level | ModelUse::Impedance | ModelUse::Excursion | ModelUse::Limits | ModelUse::Port;
+// Whether what a command computes (`uses`) takes an option serving any of `serves`.
+constexpr bool offered(ModelUse uses, ModelUse serves) {
+  return (static_cast<unsigned>(uses) & static_cast<unsigned>(serves)) != 0;
+}
+
+// How a command's drive is given: power has its own --power, check its
+// required one (a voltage would only contradict it).
+enum class DriveBy { VoltageOrPower, Voltage, Power };
 
 // The piston's area in square metres from --sd (square centimetres) or
 // --cone-diameter (inches or cm), or nothing when neither is given; UsageError.
@@ -29,9 +55,14 @@ std::optional<double> readPistonArea(const std::string& sd, const std::string& d
 void addPistonOptions(CLI::App& command, std::string& sd, std::string& diameter);
 
 // The groups a command takes; power has its own driver entries and --power.
-void addModelDriverOptions(CLI::App& command, ModelOptions& options);
-void addModelBoxOptions(CLI::App& command, ModelOptions& options);
-void addDriveOptions(CLI::App& command, ModelOptions& options, bool with_power);
+void addModelDriverOptions(CLI::App& command, ModelOptions& options,
+                           ModelUse uses = kEveryModelUse);
+void addModelBoxOptions(CLI::App& command, ModelOptions& options, ModelUse uses = kEveryModelUse);
+void addDriveOptions(CLI::App& command, ModelOptions& options, DriveBy drive);
+
+// The first option of the groups above given on the command line, for a mode
+// of a command that does not use the model; none when none was.
+const CLI::Option* givenModelOption(const ModelOptions& options);
 
 // The design in the model, as the options give it (UsageError, model errors
 // as UsageError). Without --sd or --cone-diameter the piston's area is not

@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -16,12 +17,22 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // A whole number without a fraction (20, not 20.0); any other as the shortest
-// text that reads back the same double.
-Json number(double value) {
-  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
-    return Json(static_cast<long long>(value));
+// text that reads back the same double, in the JSON library's own digits (not
+// std::to_chars', which differ in the last digit of about one figure in two
+// thousand: the output of earlier versions stays byte for byte).
+void appendNumber(std::string& out, double value) {
+  char buffer[40];
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
   }
-  return Json(value);
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value));
+    out.append(buffer, r.ptr);
+    return;
+  }
+  const char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, static_cast<size_t>(end - buffer));
 }
 
 Figure fieldFigure(const Field& field) {
@@ -30,16 +41,35 @@ Figure fieldFigure(const Field& field) {
   return figure;
 }
 
-Json jsonValue(const Field& field) {
-  if (const auto* text = std::get_if<std::string>(&field.value)) return *text;
-  if (const auto* flag = std::get_if<bool>(&field.value)) return *flag;
-  const Figure figure = fieldFigure(field);
-  return figure ? number(*figure) : Json(nullptr);
+void appendFigure(std::string& out, const Figure& figure) {
+  if (figure) {
+    appendNumber(out, *figure);
+  } else {
+    out += "null";
+  }
+}
+
+// A text as a JSON string. A text that is not UTF-8 (a name given in another
+// encoding) must not end the command: its bad bytes become U+FFFD.
+void appendJsonText(std::string& out, const std::string& text) {
+  out += Json(text).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+void appendJsonValue(std::string& out, const Field& field) {
+  if (const auto* text = std::get_if<std::string>(&field.value)) {
+    appendJsonText(out, *text);
+  } else if (const auto* flag = std::get_if<bool>(&field.value)) {
+    out += *flag ? "true" : "false";
+  } else {
+    appendFigure(out, fieldFigure(field));
+  }
 }
 
 std::string csvNumber(const Figure& figure) {
   if (!figure) return {};
-  return number(*figure).dump();
+  std::string text;
+  appendNumber(text, *figure);
+  return text;
 }
 
 std::string csvText(const std::string& text) {
@@ -63,32 +93,83 @@ void writeCsvRow(const std::vector<std::string>& cells, std::ostream& out) {
   out << "\n";
 }
 
-Json jsonObject(const Output& output) {
-  Json object = Json::object();
-  for (const Field& field : output.fields) object[field.key] = jsonValue(field);
-  if (output.table) {
-    Json rows = Json::array();
-    const Table& table = *output.table;
-    for (size_t r = 0; r < table.rows.size(); ++r) {
-      const std::vector<Figure>& row = table.rows[r];
-      Json item = Json::object();
-      for (size_t i = 0; i < table.textColumns.size() && r < table.texts.size(); ++i) {
-        item[table.textColumns[i]] = table.texts[r][i];
-      }
-      for (size_t i = 0; i < row.size(); ++i) {
-        item[output.table->columns[i]] = row[i] ? number(*row[i]) : Json(nullptr);
-      }
-      rows.push_back(item);
-    }
-    object[output.table->key] = rows;
+// The object of a result, indented by `indent` as a pretty JSON writer indents
+// by two: its fields in their order (a batch's file first), then its table.
+// Written directly, each figure formatted once: a document built first was
+// most of a long table's time.
+void appendJsonObject(std::string& out, const Output& output, const std::string* file,
+                      size_t indent) {
+  const std::string inner(indent + 2, ' ');
+  bool first = true;
+  auto key = [&](const std::string& name) {
+    out += first ? "{\n" : ",\n";
+    first = false;
+    out += inner;
+    appendJsonText(out, name);
+    out += ": ";
+  };
+  if (file != nullptr) {
+    key("file");
+    appendJsonText(out, *file);
   }
-  return object;
-}
-
-void writeJson(const Json& json, std::ostream& out) {
-  // A text that is not UTF-8 (a name given in another encoding) must not
-  // end the command: its bad bytes become U+FFFD.
-  out << json.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
+  for (const Field& field : output.fields) {
+    key(field.key);
+    appendJsonValue(out, field);
+  }
+  if (output.table) {
+    const Table& table = *output.table;
+    key(table.key);
+    if (table.rows.empty()) {
+      out += "[]";
+    } else {
+      // The row's keys as they stand before each cell, made once: its texts'
+      // (a record's name) ahead of its figures'.
+      std::vector<std::string> names;
+      names.reserve(table.textColumns.size() + table.columns.size());
+      auto name = [&](const std::string& column) {
+        std::string text = inner + "    ";
+        appendJsonText(text, column);
+        names.push_back(text + ": ");
+      };
+      for (const std::string& column : table.textColumns) name(column);
+      for (const std::string& column : table.columns) name(column);
+      out += "[\n";
+      for (size_t r = 0; r < table.rows.size(); ++r) {
+        const std::vector<Figure>& row = table.rows[r];
+        const size_t texts = r < table.texts.size() ? table.textColumns.size() : 0;
+        const size_t cells = texts + row.size();
+        out += inner;
+        out += "  ";
+        if (cells == 0) {
+          out += "{}";
+        } else {
+          out += "{\n";
+          for (size_t i = 0; i < cells; ++i) {
+            if (i < texts) {
+              out += names[i];
+              appendJsonText(out, table.texts[r][i]);
+            } else {
+              out += names[table.textColumns.size() + i - texts];
+              appendFigure(out, row[i - texts]);
+            }
+            out += i + 1 < cells ? ",\n" : "\n";
+          }
+          out += inner;
+          out += "  }";
+        }
+        out += r + 1 < table.rows.size() ? ",\n" : "\n";
+      }
+      out += inner;
+      out += ']';
+    }
+  }
+  if (first) {
+    out += "{}";
+  } else {
+    out += '\n';
+    out.append(indent, ' ');
+    out += '}';
+  }
 }
 
 // A table's columns, or a design's keys: a table is one row per table line, a design one row.
@@ -106,23 +187,34 @@ std::vector<std::string> csvHeader(const Output& output) {
 
 // The rows of the CSV form under its header, each led by `lead`.
 void writeCsvRows(const Output& output, const std::string& lead, std::ostream& out) {
-  std::vector<std::string> cells;
+  std::string text;
   if (output.table) {
     const Table& table = *output.table;
     for (size_t r = 0; r < table.rows.size(); ++r) {
-      cells.clear();
+      const std::vector<Figure>& row = table.rows[r];
+      text += lead;
+      bool first = true;
       for (size_t i = 0; i < table.textColumns.size() && r < table.texts.size(); ++i) {
-        cells.push_back(csvText(table.texts[r][i]));
+        if (!first) text += ',';
+        first = false;
+        text += csvText(table.texts[r][i]);
       }
-      for (const Figure& f : table.rows[r]) cells.push_back(csvNumber(f));
-      out << lead;
-      writeCsvRow(cells, out);
+      for (const Figure& figure : row) {
+        if (!first) text += ',';
+        first = false;
+        if (figure) appendNumber(text, *figure);
+      }
+      text += '\n';
     }
-    return;
+  } else {
+    text += lead;
+    for (size_t i = 0; i < output.fields.size(); ++i) {
+      if (i > 0) text += ',';
+      text += csvValue(output.fields[i]);
+    }
+    text += '\n';
   }
-  for (const Field& field : output.fields) cells.push_back(csvValue(field));
-  out << lead;
-  writeCsvRow(cells, out);
+  out << text;
 }
 
 }  // namespace
@@ -142,9 +234,13 @@ void write(const Output& output, Format format, std::ostream& out) {
       // A driver's name is the user's text: its control bytes are shown, not obeyed.
       for (const std::string& line : output.text) out << escapedControls(line) << "\n";
       break;
-    case Format::Json:
-      writeJson(jsonObject(output), out);
+    case Format::Json: {
+      std::string text;
+      appendJsonObject(text, output, nullptr, 0);
+      text += '\n';
+      out << text;
       break;
+    }
     case Format::Csv:
       writeCsvRow(csvHeader(output), out);
       writeCsvRows(output, "", out);
@@ -163,14 +259,14 @@ void writeBatch(const std::vector<std::pair<std::string, Output>>& results, Form
       }
       break;
     case Format::Json: {
-      Json array = Json::array();
-      for (const auto& [file, output] : results) {
-        Json object = Json::object();
-        object["file"] = file;
-        object.update(jsonObject(output));
-        array.push_back(std::move(object));
+      std::string text = results.empty() ? "[]" : "[\n";
+      for (size_t i = 0; i < results.size(); ++i) {
+        text += "  ";
+        appendJsonObject(text, results[i].second, &results[i].first, 2);
+        text += i + 1 < results.size() ? ",\n" : "\n]";
       }
-      writeJson(array, out);
+      text += '\n';
+      out << text;
       break;
     }
     case Format::Csv:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/help_text.h"
+
 namespace sv::cli {
 
 namespace {
@@ -89,15 +91,6 @@ std::string optionOf(const std::string& what) {
   return colon == std::string::npos ? std::string() : what.substr(0, colon);
 }
 
-std::string listed(const std::vector<std::string>& names) {
-  std::string text;
-  for (size_t i = 0; i < names.size(); ++i) {
-    text += i == 0 ? "" : (i + 1 == names.size() ? " or " : ", ");
-    text += names[i];
-  }
-  return text;
-}
-
 std::string extrasMessage(const CLI::App& app) {
   const CLI::App& at = innermost(app);
   std::vector<std::string> extras = at.remaining();
@@ -115,7 +108,7 @@ std::string extrasMessage(const CLI::App& app) {
   if (const CLI::App* parent = at.get_parent()) {
     const std::vector<std::string> words = subcommandNames(*parent);
     if (std::find(words.begin(), words.end(), first) != words.end()) {
-      return commandPath(*parent) + ": one of " + listed(words) + ", not " + at.get_name() +
+      return commandPath(*parent) + ": one of " + listed(words, "or") + ", not " + at.get_name() +
              " and " + first;
     }
   }
@@ -123,7 +116,8 @@ std::string extrasMessage(const CLI::App& app) {
   for (const std::string& e : extras) given += (given.empty() ? "" : " ") + e;
   const std::vector<std::string> words = subcommandNames(at);
   if (!words.empty()) {
-    return where + "\"" + given + "\" is not one of " + listed(words) + didYouMean(first, words);
+    return where + "\"" + given + "\" is not one of " + listed(words, "or") +
+           didYouMean(first, words);
   }
   return where + "\"" + given + "\" is neither an option nor the value of one (sonavent " +
          (path.empty() ? "" : path + " ") + "--help lists the options)";
@@ -173,19 +167,18 @@ std::string parseMessage(const CLI::ParseError& error, const CLI::App& app) {
     if (what.find("missing") != std::string::npos) return option + ": no value given";
     return option + ": given more than once (give it once)";
   }
+  // In the words of the help's sentences.
   if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
     // "--qtc excludes --volume"
     const size_t at = what.find(" excludes ");
     if (at != std::string::npos) {
-      return what.substr(0, at) + " and " + what.substr(at + 10) +
-             " cannot be given together: give one of them";
+      return what.substr(0, at) + ": cannot be used with " + what.substr(at + 10) +
+             " (give one of them)";
     }
   }
   if (dynamic_cast<const CLI::RequiresError*>(&error) != nullptr) {
     const size_t at = what.find(" requires ");
-    if (at != std::string::npos) {
-      return what.substr(0, at) + " needs " + what.substr(at + 10) + " as well";
-    }
+    if (at != std::string::npos) return what.substr(0, at) + ": needs " + what.substr(at + 10);
   }
   if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr &&
       what.find("subcommand") != std::string::npos) {
@@ -199,7 +192,7 @@ std::string parseMessage(const CLI::ParseError& error, const CLI::App& app) {
       word += " ...";
       words.push_back(std::move(word));
     }
-    return path + ": which one? " + listed(words) + " (sonavent " + path + " --help)";
+    return path + ": which one? " + listed(words, "or") + " (sonavent " + path + " --help)";
   }
   if (dynamic_cast<const CLI::ValidationError*>(&error) != nullptr && !option.empty()) {
     // "--format: xml not in {text,json,csv}"
@@ -220,7 +213,7 @@ std::string parseMessage(const CLI::ParseError& error, const CLI::App& app) {
         }
       }
       choices.push_back(choice);
-      return option + ": \"" + given + "\" is not one of " + listed(choices) +
+      return option + ": \"" + given + "\" is not one of " + listed(choices, "or") +
              didYouMean(given, choices);
     }
   }

@@ -9,6 +9,7 @@
 #include "cli/filter_input.h"
 #include "cli/measurement_input.h"
 #include "cli/model_input.h"
+#include "cli/parse_messages.h"
 #include "cli/picture_file.h"
 #include "cli/time_response.h"
 #include "cli/values.h"
@@ -95,14 +96,29 @@ size_t timeStride(size_t samples) {
 // graph's times; nothing when the design has no curve. An impulse whose
 // system passes everything far above holds a Dirac share in its first
 // sample: it is left out of the curve and named in the legend.
-std::vector<Figure> timeCurve(const Design& design, const PlotDesign& given, double duration_ms,
-                              TimeShape shape, size_t count, Steps& steps, std::string& note) {
+std::vector<Figure> timeCurve(const Design& design, const PlotDesign& given, const PlotOptions& o,
+                              double duration_ms, TimeShape shape, size_t count, Steps& steps,
+                              std::string& note) {
   std::vector<Figure> values;
   if (!design.complete()) return values;
   const model::FilterChain chain = readFilters(given.filters);
-  const std::optional<ResponseModel> model = responseModel(design, steps);
-  if (!model) return values;
-  const auto response = [&](double f) { return relativeResponse(*model, chain, f); };
+  std::function<std::complex<double>(double)> response;
+  std::optional<ModelDesign> m;
+  std::optional<ResponseModel> model;
+  if (design.box != ModelBox::None) {
+    // A box only the model has, its driver's circuit from the power entries.
+    const PowerEntryOptions& e = given.entries;
+    PowerEntriesForModel entries;
+    if (!e.re.empty()) entries.re = readNumber("--re", e.re, {0.01f, 999.0f, Unit::Ohms});
+    if (!e.qes.empty()) entries.qes = readNumber("--qes", e.qes, {0.01f, 999.0f, Unit::None});
+    m = modelDesign(design, o.model, entries, std::nullopt);
+    if (!m->speaker) return values;
+    response = [&](double f) { return relativeResponse(*m->speaker, chain, f); };
+  } else {
+    model = responseModel(design, steps);
+    if (!model) return values;
+    response = [&](double f) { return relativeResponse(*model, chain, f); };
+  }
   const TimeResponse r = timeResponse(response, duration_ms / 1000, shape);
   const size_t stride = timeStride(r.values.size());
   for (size_t i = 0; i < count && i * stride < r.values.size(); ++i) {
@@ -253,7 +269,7 @@ std::vector<PlotDesign> plotDesigns(const PlotOptions& o,
     try {
       app->parse(args);
     } catch (const CLI::ParseError& e) {
-      throw UsageError(what + e.what());
+      throw UsageError(what + parseMessage(e, *app));
     }
     std::vector<const PlotDesign*> parsed;
     parsedDesigns(*words, parsed);
@@ -339,7 +355,7 @@ int deliver(Context& context, const PlotOptions& o, const ScreenModel& screen,
   if (o.file.empty()) {
     std::string error;
     if (!context.console.show_inline || !context.console.show_inline(screen, error)) {
-      context.console.err << "sonavent plot: " << error << "\n";
+      context.console.err << "sonavent: " << error << "\n";
       return 1;
     }
   } else {
@@ -687,7 +703,7 @@ int plotComparison(Context& context, const PlotOptions& o, const std::vector<Plo
       std::string note;
       if (time) {
         curve.values =
-            timeCurve(design, designs[i], duration_ms, shape, graph.times_ms.size(), own, note);
+            timeCurve(design, designs[i], o, duration_ms, shape, graph.times_ms.size(), own, note);
       } else {
         curve.values =
             designCurve(design, designs[i], o, graph.frequencies_hz, own, curve.marked, limit);
@@ -727,6 +743,11 @@ int plotComparison(Context& context, const PlotOptions& o, const std::vector<Plo
 }
 
 int plotAsAsked(Context& context, const PlotOptions& o) {
+  // The box's losses and port and the drive change only the model's curves.
+  if (const CLI::Option* model = givenModelOption(o.model); model && !fromModel(o.show)) {
+    throw UsageError(model->get_name() +
+                     ": only with --show spl, impedance or port-velocity (the physical model)");
+  }
   if (toStandardOutput(o) && !given(o.picture_option)) {
     throw UsageError("-o -: which format? --format png, svg or pdf (--style print)");
   }
@@ -774,7 +795,9 @@ int plotAsAsked(Context& context, const PlotOptions& o) {
   std::vector<std::unique_ptr<CLI::App>> apps;
   const std::vector<PlotDesign> designs = plotDesigns(o, parsers, apps);
   if (designs.empty() && !measured) {
-    throw UsageError("plot: no design (sealed or ported and its options, or --design)");
+    throw UsageError(
+        "plot: no design (sealed, ported, radiator, bandpass4 or bandpass6 and its options, or "
+        "--design)");
   }
   if (!designs.empty() && given(o.coil_option)) {
     throw UsageError("--coil: only for the fit of --measured alone (no design)");
@@ -816,7 +839,7 @@ int runPlot(Context& context, const PlotOptions& o) {
   try {
     return plotAsAsked(context, o);
   } catch (const HiddenColours& h) {
-    context.console.err << "sonavent plot: SONAVENT.SCR: " << h.message << "\n";
+    context.console.err << "sonavent: SONAVENT.SCR: " << h.message << "\n";
     return 1;
   }
 }
@@ -825,10 +848,11 @@ int runPlot(Context& context, const PlotOptions& o) {
 
 void addPlotCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<PlotOptions>();
-  CLI::App* c = app.add_subcommand(
-      "plot",
-      "the response graph of a design (sealed or ported and its options, or --design), or "
-      "designs compared on one graph: a PNG or an SVG, or in the terminal");
+  CLI::App* c =
+      app.add_subcommand("plot",
+                         "the response graph of a design (sealed, ported, radiator, bandpass4 or "
+                         "bandpass6 and its options, or --design), or "
+                         "designs compared on one graph: a PNG or an SVG, or in the terminal");
   c->add_option("-o,--output", o->file,
                 "FILE.png: the graph as the graphics screen draws it; FILE.svg: the same as a "
                 "vector drawing; FILE.pdf (--style print); - : standard output (with --format); "
@@ -869,8 +893,9 @@ void addPlotCommand(CLI::App& app, Context& context, Run& run) {
   o->power_option = addNumber(*c, "--power", o->power,
                               "the input power of --show excursion (0.01 to 999 watts RMS)");
   c->add_flag("--metric", o->metric, "litres in the legends and the excursion in millimetres");
-  addModelBoxOptions(*c, o->model);
-  addDriveOptions(*c, o->model, false);
+  // The model's curves: the SPL, the impedance, the port's air speed (no limits).
+  addModelBoxOptions(*c, o->model, ModelUse::Level | ModelUse::Impedance | ModelUse::Port);
+  addDriveOptions(*c, o->model, DriveBy::Voltage);
   c->add_option("--style", o->style,
                 "screen (default): the graphics screen's picture, 640 pixels wide; print: "
                 "black on white, anti-aliased, at any --size, also as a PDF")

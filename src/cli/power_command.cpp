@@ -137,6 +137,14 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
 
   const bool port =
       !o.model.port_diameter.empty() || !o.model.port_width.empty() || !o.model.port_height.empty();
+  for (const auto& [name, text] :
+       {std::pair{"--ports", &o.model.ports}, std::pair{"--port-speed", &o.model.port_speed}}) {
+    if (!port && !text->empty()) {
+      throw UsageError(std::string(name) +
+                       ": the port's size is not given (--port-diameter, or --port-width and "
+                       "--port-height)");
+    }
+  }
 
   Output out;
   describeDesign(design, o.output.metric, out);
@@ -192,11 +200,12 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
     for (size_t i = 0; i < lines.size(); ++i) {
       const PowerLine& l = lines[i];
       table.rows.push_back({frequencies[i], l.db, l.watts, l.spl});
+      if (o.output.chosen() != Format::Text) continue;
       out.text.push_back(
           masked("    ###", frequencies[i]) + masked("                    ###.##", l.db) +
           masked("              ###.#", l.watts) + masked("             ###.##", l.spl));
     }
-    out.table = table;
+    out.table = std::move(table);
     return finish(context, "power", out, o.output, steps);
   }
 
@@ -260,10 +269,10 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
       row.push_back(l.splAtPower);
     }
     if (port) portFigures(i, row);
-    table.rows.push_back(row);
+    table.rows.push_back(std::move(row));
   }
-  addColumns(out.text, columns, table.rows);
-  out.table = table;
+  if (o.output.chosen() == Format::Text) addColumns(out.text, columns, table.rows);
+  out.table = std::move(table);
   return finish(context, "power", out, o.output, steps);
 }
 
@@ -271,8 +280,9 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
 
 void addPowerCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<PowerOptions>();
-  CLI::App* c = app.add_subcommand(
-      "power", "the maximum power and SPL table of a design (sealed or ported and its options)");
+  CLI::App* c = app.add_subcommand("power",
+                                   "the maximum power and SPL table of a design (sealed, ported, "
+                                   "radiator, bandpass4 or bandpass6 and its options)");
   addPowerEntryOptions(*c, o->entries);
   addRangeOptions(*c, o->range, true);
   o->power_option = addNumber(*c, "--power", o->power,

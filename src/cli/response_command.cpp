@@ -146,10 +146,9 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
         if (radiatorLimit) row.push_back(max.radiatorPower);
         holding.emplace_back(model::limitName(max.limit));
       }
-      table.rows.push_back(row);
+      table.rows.push_back(std::move(row));
     }
   }
-  out.table = table;
   if (frd) {
     writeMeasurement(
         table,
@@ -159,7 +158,10 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
         context.console.out);
     return reportFailures(context, "response", steps);
   }
-  if (o.output.chosen() != Format::Text) return finish(context, "response", out, o.output, steps);
+  if (o.output.chosen() != Format::Text) {
+    out.table = std::move(table);
+    return finish(context, "response", out, o.output, steps);
+  }
   out.text.emplace_back();
   out.text.push_back("SPL at " + m.driveText);
   const size_t head = out.text.size();
@@ -170,12 +172,18 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
       out.text[head + 1 + i] += "  " + holding[i];
     }
   }
+  out.table = std::move(table);
   return finish(context, "response", out, o.output, steps);
 }
 
 // The step or impulse response of the design and its chain over --duration.
-int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& given) {
+// modelOnly: a box only the physical model designs, whose options then count.
+int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& given,
+                    bool modelOnly) {
   if (o.format == "frd") throw UsageError("--format frd: not with --time");
+  if (const CLI::Option* model = givenModelOption(o.model); model && !modelOnly) {
+    throw UsageError(model->get_name() + ": not with --time (it is one of the physical model's)");
+  }
   o.output.format = o.format;
   if (o.spl || o.phase || o.delay || o.range.given() || o.resolution_option->count() > 0) {
     throw UsageError(
@@ -195,32 +203,44 @@ int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& g
   out.add("sample_rate_hz", kTimeSampleRate);
   const std::string valueColumn = shape == TimeShape::Step ? "step" : "impulse_per_s";
   Table table{"response", {"ms", valueColumn}, {}};
-  const std::optional<ResponseModel> model =
-      design.complete() ? responseModel(design, steps) : std::nullopt;
-  if (model) {
-    const TimeResponse r = timeResponse(
-        [&](double f) { return relativeResponse(*model, chain, f); }, duration_ms / 1000, shape);
+  std::function<std::complex<double>(double)> response;
+  std::optional<ModelDesign> m;
+  std::optional<ResponseModel> model;
+  if (modelOnly) {
+    m = modelDesign(design, o.model, false);
+    if (m->speaker) response = [&](double f) { return relativeResponse(*m->speaker, chain, f); };
+  } else if (design.complete()) {
+    model = responseModel(design, steps);
+    if (model) response = [&](double f) { return relativeResponse(*model, chain, f); };
+  }
+  if (response) {
+    const TimeResponse r = timeResponse(response, duration_ms / 1000, shape);
     for (size_t i = 0; i < r.values.size(); ++i) {
       table.rows.push_back({static_cast<double>(i) * 1000 / r.sampleRate, r.values[i]});
     }
   }
-  out.text.emplace_back();
-  addColumns(out.text,
-             {{"TIME (ms)", "#####.###"},
-              {shape == TimeShape::Step ? "STEP" : "IMPULSE (1/s)",
-               shape == TimeShape::Step ? "###.######" : "#########.##"}},
-             table.rows);
-  out.table = table;
+  if (o.output.chosen() == Format::Text) {
+    out.text.emplace_back();
+    addColumns(out.text,
+               {{"TIME (ms)", "#####.###"},
+                {shape == TimeShape::Step ? "STEP" : "IMPULSE (1/s)",
+                 shape == TimeShape::Step ? "###.######" : "#########.##"}},
+               table.rows);
+  }
+  out.table = std::move(table);
   return finish(context, "response", out, o.output, steps);
 }
 
 int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given) {
   // A box only the model designs has only the model's response.
   const bool modelOnly = given.box != ModelBox::None;
-  if (!o.time.empty() && modelOnly) throw UsageError("--time: only of a sealed or ported design");
-  if (!o.time.empty()) return runTimeResponse(context, o, given);
+  if (!o.time.empty()) return runTimeResponse(context, o, given, modelOnly);
   if (o.duration_option->count() > 0) throw UsageError("--duration: only with --time");
   if (o.spl || o.format == "frd" || modelOnly) return runSplResponse(context, o, given);
+  // The relative response: the physical model's options would change nothing.
+  if (const CLI::Option* model = givenModelOption(o.model)) {
+    throw UsageError(model->get_name() + ": only with --spl or --format frd (the physical model)");
+  }
   o.output.format = o.format;
   const bool ranged = o.range.given();
   if (ranged && o.resolution_option->count() > 0) {
@@ -281,13 +301,13 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
         if (o.delay) addTo(row.back(), c.groupDelay * 1000);
       }
       if (!ranged) row.push_back(held);
-      table.rows.push_back(row);
+      table.rows.push_back(std::move(row));
     }
   }
 
   // The text form only where it is written: built for JSON or CSV it was most of their time.
   if (o.output.chosen() != Format::Text) {
-    out.table = table;
+    out.table = std::move(table);
     return finish(context, "response", out, o.output, steps);
   }
   out.text.emplace_back();
@@ -303,7 +323,7 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
     if (o.delay) columns.push_back({"GROUP DELAY (ms)", "#####.##"});
     addColumns(out.text, columns, table.rows);
   }
-  out.table = table;
+  out.table = std::move(table);
   return finish(context, "response", out, o.output, steps);
 }
 
@@ -311,8 +331,9 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
 
 void addResponseCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<ResponseOptions>();
-  CLI::App* c = app.add_subcommand(
-      "response", "the response table of a design (sealed or ported and its options)");
+  CLI::App* c = app.add_subcommand("response",
+                                   "the response table of a design (sealed, ported, radiator, "
+                                   "bandpass4 or bandpass6 and its options)");
   o->resolution_option = addNumber(*c, "--resolution", o->resolution,
                                    "the plot resolution of the table (1 to 20 hertz, default 2)");
   addRangeOptions(*c, o->range, true);
@@ -323,7 +344,7 @@ void addResponseCommand(CLI::App& app, Context& context, Run& run) {
               "physical model (needs --re, and --qes or --qms)");
   addModelDriverOptions(*c, o->model);
   addModelBoxOptions(*c, o->model);
-  addDriveOptions(*c, o->model, true);
+  addDriveOptions(*c, o->model, DriveBy::VoltageOrPower);
   addFilterOption(*c, o->filters);
   c->add_option("--time", o->time,
                 "step or impulse: the response in time of the relative response and the chain")

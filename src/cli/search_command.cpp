@@ -453,7 +453,7 @@ void addSearchCommand(CLI::App& app, Context& context, Run& run) {
   c->require_subcommand(1);
   addModelDriverOptions(*c, o->model);
   addModelBoxOptions(*c, o->model);
-  addDriveOptions(*c, o->model, true);
+  addDriveOptions(*c, o->model, DriveBy::VoltageOrPower);
   // The range the limits are read over, which is not the response table's.
   o->range.from_option = addNumber(*c, "--from", o->range.from,
                                    "the lowest frequency each box is read at (1 to 20000 hertz, "

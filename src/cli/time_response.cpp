@@ -23,7 +23,9 @@ TimeResponse timeResponse(const std::function<std::complex<double>(double)>& res
   TimeResponse result;
   result.sampleRate = sample_rate;
   const auto samples = static_cast<size_t>(std::max(1.0, std::floor(duration_s * sample_rate) + 1));
-  size_t n = 4096;
+  // At least 1.37 s at 48 kHz: a bass box's tail rings for a good part of a
+  // second, and a shorter grid would fold it back onto the first samples.
+  size_t n = 65536;
   while (n < 4 * samples) n *= 2;
   const size_t bins = n / 2 + 1;
   std::vector<std::complex<double>> spectrum(bins);
@@ -70,6 +72,14 @@ std::complex<double> relativeResponse(const ResponseModel& model, const model::F
   const TransferPoint t = transferAt(model, frequency_hz);
   std::complex<double> h = t.numerator / std::complex<double>(t.real, t.imaginary);
   for (int i = 0; i < t.order; ++i) h *= std::complex<double>(0, 1);
+  if (!chain.empty()) h *= model::chainAt(chain, frequency_hz).gain;
+  return h;
+}
+
+std::complex<double> relativeResponse(const model::Loudspeaker& speaker,
+                                      const model::FilterChain& chain, double frequency_hz) {
+  if (frequency_hz <= 0) return 0;
+  std::complex<double> h = speaker.at(frequency_hz).pressure / speaker.flatPressure();
   if (!chain.empty()) h *= model::chainAt(chain, frequency_hz).gain;
   return h;
 }

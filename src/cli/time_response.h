@@ -6,6 +6,7 @@
 
 #include "cli/values.h"
 #include "model/filters.h"
+#include "model/loudspeaker.h"
 #include "response/response_analysis.h"
 
 // The response in time of a linear system known by its frequency response:
@@ -29,8 +30,8 @@ struct TimeResponse {
 };
 
 // The response over duration_s (at least one sample). The grid spans at least
-// four times the duration, so a tail that decays within it does not wrap
-// round onto the samples returned.
+// four times the duration and 1.37 seconds, so a tail that decays within it
+// does not wrap round onto the samples returned.
 TimeResponse timeResponse(const std::function<std::complex<double>(double)>& response,
                           double duration_s, TimeShape shape, double sample_rate = kTimeSampleRate);
 
@@ -38,5 +39,10 @@ TimeResponse timeResponse(const std::function<std::complex<double>(double)>& res
 // as a complex ratio: the box's high-pass (j x)^order over its denominator.
 std::complex<double> relativeResponse(const ResponseModel& model, const model::FilterChain& chain,
                                       double frequency_hz);
+// The same of a box only the physical model has: its pressure over the level
+// that 0 dB of its relative response stands for, the chain applied; nothing
+// at 0 hertz, where every such box is closed to the air or cuts off.
+std::complex<double> relativeResponse(const model::Loudspeaker& speaker,
+                                      const model::FilterChain& chain, double frequency_hz);
 
 }  // namespace sv::cli

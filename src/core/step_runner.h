@@ -36,14 +36,21 @@ class StepRunner {
   // One named step; false when it failed.
   template <class Body>
   bool run(std::string_view what, Body&& body) {
+    return runNamedOnFailure([what] { return what; }, std::forward<Body>(body));
+  }
+
+  // The same, its name made by `name()` only when it fails: the name of each
+  // point of a long table would cost more than the point's figure.
+  template <class Name, class Body>
+  bool runNamedOnFailure(Name&& name, Body&& body) {
     try {
       body();
       return true;
     } catch (const ProgramError& e) {
-      stepFailed(what, e.code);
+      stepFailed(name(), e.code);
     } catch (const std::bad_alloc&) {
       // The old runtime's "out of memory".
-      stepFailed(what, err::kOutOfMemory);
+      stepFailed(name(), err::kOutOfMemory);
     }
     return false;
   }
@@ -53,6 +60,14 @@ class StepRunner {
   Figure figure(std::string_view what, Formula&& formula) {
     Figure result;
     run(what, [&] { result = static_cast<double>(formula()); });
+    return result;
+  }
+
+  // One step computing one figure, named only when it fails (see runNamedOnFailure).
+  template <class Name, class Formula>
+  Figure figureNamedOnFailure(Name&& name, Formula&& formula) {
+    Figure result;
+    runNamedOnFailure(std::forward<Name>(name), [&] { result = static_cast<double>(formula()); });
     return result;
   }
 

@@ -49,23 +49,23 @@ std::string at(double frequency_hz) {
 }  // namespace
 
 Figure tableLevelAt(const ResponseModel& model, int frequency_hz, StepRunner& steps) {
-  return steps.figure("level" + at(frequency_hz),
-                      [&] { return tableLevelDb(model, frequency_hz); });
+  return steps.figureNamedOnFailure([&] { return "level" + at(frequency_hz); },
+                                    [&] { return tableLevelDb(model, frequency_hz); });
 }
 
 Figure levelAt(const ResponseModel& model, double frequency_hz, StepRunner& steps) {
-  return steps.figure("level" + at(frequency_hz),
-                      [&] { return responseLevelDb(model, frequency_hz); });
+  return steps.figureNamedOnFailure([&] { return "level" + at(frequency_hz); },
+                                    [&] { return responseLevelDb(model, frequency_hz); });
 }
 
 Figure phaseAt(const ResponseModel& model, double frequency_hz, StepRunner& steps) {
-  return steps.figure("phase" + at(frequency_hz),
-                      [&] { return responsePhaseDeg(model, frequency_hz); });
+  return steps.figureNamedOnFailure([&] { return "phase" + at(frequency_hz); },
+                                    [&] { return responsePhaseDeg(model, frequency_hz); });
 }
 
 Figure groupDelayAt(const ResponseModel& model, double frequency_hz, StepRunner& steps) {
-  return steps.figure("group delay" + at(frequency_hz),
-                      [&] { return responseGroupDelayMs(model, frequency_hz); });
+  return steps.figureNamedOnFailure([&] { return "group delay" + at(frequency_hz); },
+                                    [&] { return responseGroupDelayMs(model, frequency_hz); });
 }
 
 std::vector<Figure> tableLevels(const ResponseModel& model, const std::vector<int>& grid,

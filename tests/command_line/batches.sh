@@ -90,6 +90,21 @@ status=$?
 [[ $status == 2 ]] || fail "an unknown option in a batch: status $status"
 [[ $(wc -l <err.txt) == 1 && ! -s out.txt ]] || fail "an unknown option in a batch: $(cat err.txt)"
 
+# A misuse that every file meets alike (an entry missing) is told once, without
+# a file's name, and nothing is written.
+"$BINARY" power sealed --driver "${files[@]}" --format csv >out.txt 2>err.txt
+status=$?
+[[ $status == 2 && ! -s out.txt ]] || fail "power without its entries in a batch: status $status"
+[[ $(cat err.txt) == "sonavent: --cone-diameter: no value given (1 to 999 inches, or centimetres with cm)" ]] ||
+  fail "power without its entries in a batch: $(cat err.txt)"
+
+# Standard input can be read once.
+"$BINARY" sealed --driver - - <drivers/WOOFER.DRI >out.txt 2>err.txt
+status=$?
+[[ $status == 2 && ! -s out.txt ]] || fail "--driver - -: status $status"
+[[ $(cat err.txt) == "sonavent: --driver: - (standard input) given more than once: it is read once" ]] ||
+  fail "--driver - -: $(cat err.txt)"
+
 # The forms of one driver refuse a batch.
 "$BINARY" response sealed --driver "${files[@]}" --format frd >out.txt 2>err.txt
 [[ $? == 2 && ! -s out.txt ]] || fail "frd batch: $(cat err.txt)"
