@@ -164,6 +164,67 @@ TEST(FilterSections, ThePhaseOfAMixedChainHasNoJumps) {
   EXPECT_NEAR(previous, -5 * kPi / 2 - kPi - 2 * kPi, 0.01);
 }
 
+// A long sweep (and the same points in any order, and one reaching far past
+// the audio band) through a chain of sections with textbook responses: the
+// gain is the product of theirs, the phase the sum of their continuous phases,
+// the delay the phase's slope.
+TEST(FilterOnTheModel, ALongSweepThroughAChainHasItsSectionsResponses) {
+  FilterChain chain = passFilter(Pass::High, Family::Butterworth, 8, 25);
+  for (const FilterChain& more :
+       {allPass(200, 0.6), allPass(70), peakingEq(50, -3, 3), flatGain(-2)}) {
+    chain.insert(chain.end(), more.begin(), more.end());
+  }
+  // The argument of 1 - x^2 + j x / q, 0 to pi (its imaginary part positive).
+  auto quadraticArg = [](double x, double q) { return std::atan2(x / q, 1 - x * x); };
+  struct Response {
+    std::complex<double> gain;
+    double phase;
+  };
+  auto expected = [&](double f) {
+    // The Butterworth high pass: the low pass at 1 / u, its poles on the unit
+    // circle; each pole's angle seen from j w, within a quarter turn.
+    const int n = 8;
+    const std::complex<double> u(0, f / 25);
+    std::complex<double> low = 1;
+    double phase = 0;
+    for (int k = 1; k <= n; ++k) {
+      const std::complex<double> p = std::polar(1.0, kPi * (2 * k + n - 1) / (2 * n));
+      low /= 1.0 / u - p;
+      phase += std::atan((25 / f - p.imag()) / -p.real());
+    }
+    const double a = std::pow(10.0, -3.0 / 40);
+    const std::complex<double> v(0, f / 200);
+    const std::complex<double> w(0, f / 70);
+    const std::complex<double> e(0, f / 50);
+    const std::complex<double> gain = low * (1.0 - v / 0.6 + v * v) / (1.0 + v / 0.6 + v * v) *
+                                      (1.0 - w) / (1.0 + w) * (1.0 + e * a / 3.0 + e * e) /
+                                      (1.0 + e / (a * 3) + e * e) * std::pow(10.0, -2.0 / 20);
+    phase += -2 * quadraticArg(f / 200, 0.6) - 2 * std::atan(f / 70) + quadraticArg(f / 50, 3 / a) -
+             quadraticArg(f / 50, a * 3);
+    return Response{gain, phase};
+  };
+  const std::vector<double> rising = logGrid(1, 20000, 2000);
+  std::vector<double> shuffled = rising;
+  for (size_t i = 0; i < shuffled.size(); ++i) std::swap(shuffled[i], shuffled[(i * 7919) % 2000]);
+  for (const std::vector<double>& grid : {rising, shuffled, logGrid(1e-3, 1e9, 1000)}) {
+    std::vector<SystemPoint> points(grid.size());
+    for (size_t i = 0; i < grid.size(); ++i) {
+      points[i].frequency = grid[i];
+      points[i].pressure = 1;
+    }
+    applyChain(chain, points);
+    for (const SystemPoint& p : points) {
+      const Response r = expected(p.frequency);
+      ASSERT_NEAR(std::abs(p.pressure / r.gain - 1.0), 0, 1e-11) << p.frequency;
+      ASSERT_NEAR(p.phaseDeg * kPi / 180, r.phase, 1e-9) << p.frequency;
+      const double h = p.frequency * 1e-6;
+      const double slope =
+          (expected(p.frequency + h).phase - expected(p.frequency - h).phase) / (2 * 2 * kPi * h);
+      ASSERT_NEAR(p.groupDelay, -slope, 1e-6 * (1 + std::abs(slope))) << p.frequency;
+    }
+  }
+}
+
 TEST(FilterSections, ImpossibleFiguresAreRefused) {
   EXPECT_THROW(passFilter(Pass::Low, Family::Butterworth, 0, 100), ModelError);
   EXPECT_THROW(passFilter(Pass::Low, Family::Butterworth, 9, 100), ModelError);

@@ -203,6 +203,110 @@ template <class T>
   return principal + T(2 * kPi) * rounded((middle - principal) * T(1 / (2 * kPi)));
 }
 
+// The roots of c (lowest first) when all of them are real, smallest first;
+// false when the iteration finds no real one. Laguerre's iteration reaches a
+// neighbouring root from any start when every root is real; each root found is
+// divided out and then polished on the whole polynomial.
+bool realRoots(const std::vector<double>& c, std::vector<double>& roots) {
+  roots.clear();
+  auto horner = [](const std::vector<double>& p, double x, double& v, double& d, double& dd) {
+    v = p.back();
+    d = 0;
+    dd = 0;
+    for (size_t i = p.size() - 1; i-- > 0;) {
+      dd = dd * x + d;
+      d = d * x + v;
+      v = v * x + p[i];
+    }
+    dd *= 2;
+  };
+  std::vector<double> p = c;
+  while (p.size() > 1) {
+    const double n = static_cast<double>(p.size() - 1);
+    double x = 0;
+    double v = 0;
+    double d = 0;
+    double dd = 0;
+    for (int iteration = 0; iteration < 200; ++iteration) {
+      horner(p, x, v, d, dd);
+      if (v == 0) break;
+      const double root = std::sqrt(std::max(0.0, (n - 1) * ((n - 1) * d * d - n * v * dd)));
+      const double den = d >= 0 ? d + root : d - root;
+      if (den == 0 || !std::isfinite(den)) return false;
+      const double step = n * v / den;
+      x -= step;
+      if (std::abs(step) <= 1e-15 * std::abs(x)) break;
+    }
+    for (int iteration = 0; iteration < 3; ++iteration) {
+      horner(c, x, v, d, dd);
+      if (d == 0 || v == 0) break;
+      const double step = v / d;
+      x -= step;
+      if (std::abs(step) <= 1e-15 * std::abs(x)) break;
+    }
+    if (!std::isfinite(x)) return false;
+    roots.push_back(x);
+    // p / (y - x), from the top.
+    std::vector<double> q(p.size() - 1);
+    double carry = p.back();
+    for (size_t i = p.size() - 1; i-- > 0;) {
+      q[i] = carry;
+      carry = p[i] + carry * x;
+    }
+    p = std::move(q);
+  }
+  std::sort(roots.begin(), roots.end());
+  return true;
+}
+
+// A value and its slope in y by Horner's rule.
+template <class T>
+[[gnu::always_inline]] inline void hornerWithSlope(const std::vector<double>& c, const T& y, T& v,
+                                                   T& d) {
+  v = T(c.back());
+  d = T(0);
+  for (size_t i = c.size() - 1; i-- > 0;) {
+    d = d * y + v;
+    v = v * y + T(c[i]);
+  }
+}
+
+// Several factors of one kind multiplied out: a polynomial in v = s / (2 pi
+// scale) with every root in the left half plane (a lower factor mirrored,
+// P(-v), its conjugate on the axis). At v = j x it is E(y) + j x O(y), y = x^2,
+// from the even and the odd coefficients, and its argument rises from 0 by a
+// quarter turn at each root of E and of O in turn (real, simple, interlaced),
+// n quarter turns in all.
+struct FoldedGroup {
+  double inverseScale = 1;
+  double delayWeight = 0;  // -(the sign of its argument in the phase) / (2 pi scale)
+  int degree = 0;
+  std::vector<double> even{1}, odd{0};
+
+  // Its value, the slope of its argument (times the delay's weight) over its
+  // norm, and the norm: the quotients are left to one division for the chain.
+  template <class T>
+  struct Value {
+    Cx<T> z{T(1), T(0)};
+    T turn = T(0);
+    T norm = T(1);
+  };
+  template <class T>
+  [[gnu::always_inline]] Value<T> at(const T& frequency_hz) const {
+    const T x = frequency_hz * T(inverseScale);
+    const T y = x * x;
+    T e;
+    T de;
+    T o;
+    T dO;
+    hornerWithSlope(even, y, e, de);
+    hornerWithSlope(odd, y, o, dO);
+    // d arg / dx = (E O + 2 y (E O' - O E')) / |P|^2.
+    return {
+        {e, x * o}, T(delayWeight) * (e * o + T(2) * y * (e * dO - o * de)), e * e + y * (o * o)};
+  }
+};
+
 // One quadratic of the chain at the scale of its section.
 struct Factor {
   double inverseF0 = 1;
@@ -286,6 +390,150 @@ class PreparedChain {
     return {lane(c.gain, 0), c.phaseRad, c.groupDelay};
   }
 
+  // Makes the folded form for points from lowestHz to highestHz: false (and
+  // the factors stay the only form) where it does not apply or its figures
+  // would leave the range of doubles.
+  bool fold(double lowestHz, double highestHz) {
+    struct Kind {
+      const std::vector<Factor>* factors;
+      bool mirrored;
+      double sign;  // of its argument in the phase
+      FoldedGroup* group;
+    } kinds[] = {{&upperNumerators_, false, 1, &folded_[0]},
+                 {&lowerNumerators_, true, -1, &folded_[1]},
+                 {&upperDenominators_, false, -1, &folded_[2]},
+                 {&lowerDenominators_, true, 1, &folded_[3]}};
+    std::vector<std::pair<double, double>> steps;  // a quarter turn up or down at a frequency
+    double firstEstimate = 0;
+    double reach = 0;
+    for (const Kind& kind : kinds) {
+      FoldedGroup& g = *kind.group;
+      g = FoldedGroup{};
+      if (kind.factors->empty()) continue;
+      double logScale = 0;
+      for (const Factor& f : *kind.factors) logScale -= std::log(f.inverseF0);
+      const double scale = std::exp(logScale / static_cast<double>(kind.factors->size()));
+      std::vector<double> a{1};
+      for (const Factor& f : *kind.factors) {
+        const double r = scale * f.inverseF0;
+        const double p1 = kind.mirrored ? -f.p[1] : f.p[1];
+        // Only factors with both roots in the left half plane.
+        if (!(f.p[0] > 0 && p1 > 0 && f.p[2] >= 0)) return false;
+        const std::array<double, 3> q{f.p[0], p1 * r, f.p[2] * r * r};
+        std::vector<double> b(a.size() + 2, 0.0);
+        for (size_t i = 0; i < a.size(); ++i) {
+          for (size_t j = 0; j < 3; ++j) b[i + j] += a[i] * q[j];
+        }
+        a = std::move(b);
+      }
+      while (a.back() == 0) a.pop_back();
+      g.degree = static_cast<int>(a.size()) - 1;
+      g.inverseScale = 1 / scale;
+      g.delayWeight = -kind.sign / (2 * kPi * scale);
+      g.even.clear();
+      g.odd.clear();
+      for (size_t i = 0; i < a.size(); ++i) {
+        const double alternating = (i / 2) % 2 == 0 ? a[i] : -a[i];
+        (i % 2 == 0 ? g.even : g.odd).push_back(alternating);
+      }
+      if (g.odd.empty()) g.odd.push_back(0);
+      // The decades of its largest magnitude over the points.
+      double sum = 0;
+      for (double v : a) sum += v;
+      reach += std::abs(std::log10(sum)) + g.degree * std::max(0.0, std::log10(highestHz / scale));
+      // Its quarter turns: n - 1 roots, alternately of E and of O, all real.
+      std::vector<double> evenRoots;
+      std::vector<double> oddRoots;
+      if (!realRoots(g.even, evenRoots) || !realRoots(g.odd, oddRoots)) return false;
+      if (evenRoots.size() + oddRoots.size() != static_cast<size_t>(g.degree - 1)) return false;
+      double previous = 0;
+      for (size_t k = 0; k + 1 < static_cast<size_t>(g.degree); ++k) {
+        const double y = k % 2 == 0 ? evenRoots[k / 2] : oddRoots[k / 2];
+        if (!(y > previous)) return false;
+        previous = y;
+        steps.emplace_back(scale * std::sqrt(y), kind.sign * kPi / 2);
+      }
+      // And between them each quarter in turn, as the signs of E and O show.
+      for (size_t k = 0; k < static_cast<size_t>(g.degree); ++k) {
+        const double below = k == 0 ? 0 : (k % 2 == 1 ? evenRoots[k / 2] : oddRoots[k / 2 - 1]);
+        const double above = k + 1 == static_cast<size_t>(g.degree)
+                                 ? 2 * below + 1
+                                 : (k % 2 == 0 ? evenRoots[k / 2] : oddRoots[k / 2]);
+        const double y = k == 0 ? above / 2 : std::sqrt(below * above);
+        double e = 0;
+        double o = 0;
+        double unused = 0;
+        hornerWithSlope(g.even, y, e, unused);
+        hornerWithSlope(g.odd, y, o, unused);
+        const bool eUp = k % 4 == 0 || k % 4 == 3;
+        const bool oUp = k % 4 < 2;
+        if ((e > 0) != eUp || ((o > 0) != oUp && g.degree > 1)) return false;
+      }
+      firstEstimate += kind.sign * kPi / 4;
+    }
+    // The product of all the norms (and the monomials') well inside the
+    // doubles' range: 10^280 at most.
+    for (const Monomial* m : {&topMonomial_, &bottomMonomial_}) {
+      for (const Monomial::Term& t : m->factors) {
+        reach += std::abs(std::log10(std::abs(t.p))) +
+                 t.power * std::max(std::abs(std::log10(lowestHz * t.inverseF0)),
+                                    std::abs(std::log10(highestHz * t.inverseF0)));
+      }
+    }
+    if (!(reach < 140)) return false;
+    std::sort(steps.begin(), steps.end());
+    crossingsHz_.clear();
+    estimates_.assign(1, firstEstimate);
+    for (const auto& [f, turn] : steps) {
+      crossingsHz_.push_back(f);
+      estimates_.push_back(estimates_.back() + turn);
+    }
+    return true;
+  }
+
+  // Where the phase's estimate steps, rising, and the estimate below the first
+  // step and after each: the phase (less the constant) to within a quarter
+  // turn either way of each group, at the middle of the quarter each is in.
+  const std::vector<double>& crossingsHz() const { return crossingsHz_; }
+  const std::vector<double>& estimates() const { return estimates_; }
+
+  // The chain in its folded form, given the estimate at each frequency.
+  template <class T>
+  [[gnu::always_inline]] ChainLanes<T> foldedAt(const T& frequency_hz, const T& estimate) const {
+    using V = FoldedGroup::Value<T>;
+    const V none;
+    const V un = folded_[0].degree > 0 ? folded_[0].at(frequency_hz) : none;
+    const V ln = folded_[1].degree > 0 ? folded_[1].at(frequency_hz) : none;
+    const V ud = folded_[2].degree > 0 ? folded_[2].at(frequency_hz) : none;
+    const V ld = folded_[3].degree > 0 ? folded_[3].at(frequency_hz) : none;
+    // The lower groups were mirrored: their values are the conjugates.
+    Cx<T> top = un.z;
+    Cx<T> bottom = ud.z;
+    if (folded_[1].degree > 0) top = top * conjugate(ln.z);
+    if (folded_[3].degree > 0) bottom = bottom * conjugate(ld.z);
+    top = topMonomial_.times(top, frequency_hz);
+    const Cx<T> turned = bottomMonomial_.times(Cx<T>{T(1), T(0)}, frequency_hz);
+    if (!bottomMonomial_.factors.empty()) bottom = bottom * turned;
+    // One reciprocal for the gain's quotient and the four slopes'.
+    const T above = un.norm * ln.norm;
+    const T below = ud.norm * ld.norm;
+    const T monomialNorm = norm(turned);
+    const T reciprocal = T(1) / (above * below * monomialNorm);
+    ChainLanes<T> c;
+    c.gain = (reciprocal * above) * (top * conjugate(bottom));
+    c.groupDelay = (reciprocal * monomialNorm) * (below * (un.turn * ln.norm + ln.turn * un.norm) +
+                                                  above * (ud.turn * ld.norm + ld.turn * ud.norm));
+    Cx<T> z = un.z;
+    if (folded_[3].degree > 0) z = z * ld.z;
+    Cx<T> away = ud.z;
+    if (folded_[1].degree > 0) away = away * ln.z;
+    z = z * conjugate(away);
+    const T principal = argument(z.im, z.re);
+    c.phaseRad = T(constantPhase_) + principal +
+                 T(2 * kPi) * rounded((estimate - principal) * T(1 / (2 * kPi)));
+    return c;
+  }
+
  private:
   // The monomials of the numerators, or of the denominators, as one: each
   // p_i u^i at u = j f / f0 is p_i (f / f0)^i (a real, each at its own scale,
@@ -348,6 +596,11 @@ class PreparedChain {
   std::vector<Factor> upperDenominators_, lowerDenominators_;
   Monomial topMonomial_, bottomMonomial_;
   double constantPhase_ = 0;
+  // The four kinds of factor, each multiplied out, and where the phase's
+  // estimate steps a quarter turn.
+  std::array<FoldedGroup, 4> folded_;
+  std::vector<double> crossingsHz_;
+  std::vector<double> estimates_;
 };
 
 }  // namespace
@@ -500,11 +753,64 @@ SONAVENT_LANE_CLONES void applyInLanes(const PreparedChain& prepared, SystemPoin
   }
 }
 
+// The same from the folded form: a handful of operations for each degree of
+// the chain, where the factors take some thirty each. A block of points is
+// worked out first and then applied, so that the processor keeps several
+// groups of four in flight: each waits mostly on its arctangent's chain.
+SONAVENT_LANE_CLONES void applyFoldedInLanes(const PreparedChain& prepared, SystemPoint* points,
+                                             size_t n) {
+  using L = Lanes4;
+  constexpr size_t kLanes = L::kCount;
+  constexpr size_t kBlock = 16 * kLanes;
+  // Where the last point's estimate stood: a rising sweep moves a step or two.
+  const double* crossings = prepared.crossingsHz().data();
+  const size_t steps = prepared.crossingsHz().size();
+  const double* estimates = prepared.estimates().data();
+  size_t step = 0;
+  std::array<double, kBlock> f{};
+  std::array<double, kBlock> e{};
+  std::array<ChainLanes<L>, kBlock / kLanes> c;
+  for (size_t from = 0; from < n; from += kBlock) {
+    const size_t count = std::min(kBlock, n - from);
+    for (size_t k = 0; k < kBlock; ++k) {
+      f[k] = points[from + std::min(k, count - 1)].frequency;
+      while (step < steps && f[k] >= crossings[step]) ++step;
+      while (step > 0 && f[k] < crossings[step - 1]) --step;
+      e[k] = estimates[step];
+    }
+    for (size_t j = 0; j * kLanes < count; ++j) {
+      c[j] = prepared.foldedAt(loadLanes<L>(&f[j * kLanes]), loadLanes<L>(&e[j * kLanes]));
+    }
+    for (size_t k = 0; k < count; ++k) {
+      const ChainLanes<L>& g = c[k / kLanes];
+      const int lane_k = static_cast<int>(k % kLanes);
+      applyPoint({lane(g.gain, lane_k), laneOf(g.phaseRad, lane_k), laneOf(g.groupDelay, lane_k)},
+                 points[from + k]);
+    }
+  }
+}
+
+// Below this many points the folded form's making costs more than it saves.
+constexpr size_t kFoldedFrom = 512;
+
 }  // namespace
 
 void applyChain(const FilterChain& chain, std::vector<SystemPoint>& points) {
   if (chain.empty() || points.empty()) return;
-  applyInLanes(PreparedChain(chain), points.data(), points.size());
+  PreparedChain prepared(chain);
+  if (points.size() >= kFoldedFrom) {
+    double lowest = points[0].frequency;
+    double highest = lowest;
+    for (const SystemPoint& p : points) {
+      lowest = std::min(lowest, p.frequency);
+      highest = std::max(highest, p.frequency);
+    }
+    if (lowest > 0 && std::isfinite(highest) && prepared.fold(lowest, highest)) {
+      applyFoldedInLanes(prepared, points.data(), points.size());
+      return;
+    }
+  }
+  applyInLanes(prepared, points.data(), points.size());
 }
 
 MaxOutput maxOutput(const Loudspeaker& speaker, const FilterChain& chain,
