@@ -68,6 +68,32 @@ TEST(CommandLineCheck, EachCheckHasItsLineAndAFailureEndsWithStatus3) {
   }
 }
 
+// Where no end is given the band checked is 10 to 1000 hertz, as the help
+// says, even when only the number of points is.
+TEST(CommandLineCheck, AnEndNotGivenIsTheChecksOwn) {
+  const struct {
+    std::vector<std::string> extra;
+    std::string band;
+  } cases[] = {
+      {{}, "10 to 1000 Hz"},
+      {{"--points", "50"}, "10 to 1000 Hz"},
+      {{"--from", "30"}, "30 to 1000 Hz"},
+      {{"--to", "300"}, "10 to 300 Hz"},
+  };
+  for (const auto& c : cases) {
+    const test::CliResult r = run(with(with(kSealed, {"--power", "1"}), c.extra));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(", " + c.band + "\n"), std::string::npos) << r.out;
+  }
+  // The help, its wrapping undone.
+  std::string help;
+  std::istringstream words(run({"check", "--help"}).out);
+  for (std::string word; words >> word;) help += word + " ";
+  EXPECT_NE(help.find("lowest frequency (1 to 20000 hertz, default 10)"), std::string::npos);
+  EXPECT_NE(help.find("highest frequency (1 to 20000 hertz, default 1000)"), std::string::npos);
+  EXPECT_NE(help.find("(2 to 10000, default 400)"), std::string::npos);
+}
+
 // A sealed box of Q 0.707 is half the power down a hair above Fc = Fs Qtc / Qts:
 // x^4 - (1/Q^2 - 2) x^2 - 1 = 0, x = f / Fc.
 TEST(CommandLineCheck, TheF3IsTheSealedBoxsCorner) {

@@ -52,16 +52,20 @@ bool RangeOptions::given() const {
   return cli::given(from_option) || cli::given(to_option) || cli::given(points_option);
 }
 
-void addRangeOptions(CLI::App& command, RangeOptions& options, bool with_points) {
-  options.from_option = addNumber(command, "--from", options.from,
-                                  "the lowest frequency (1 to 20000 hertz, default 20)");
-  options.to_option = addNumber(command, "--to", options.to,
-                                "the highest frequency (1 to 20000 hertz, default 200)");
+void addRangeOptions(CLI::App& command, RangeOptions& options, bool with_points,
+                     const FrequencyRange& defaults) {
+  options.from_option = addNumber(
+      command, "--from", options.from,
+      "the lowest frequency (1 to 20000 hertz, default " + hertzText(defaults.from_hz) + ")");
+  options.to_option = addNumber(
+      command, "--to", options.to,
+      "the highest frequency (1 to 20000 hertz, default " + hertzText(defaults.to_hz) + ")");
   if (with_points) {
     options.points_option =
         addNumber(command, "--points", options.points,
                   "points from --from to --to, both included, evenly spaced on a logarithmic "
-                  "axis (2 to 10000, default 91)");
+                  "axis (2 to 10000, default " +
+                      std::to_string(defaults.points) + ")");
   }
 }
 

@@ -28,7 +28,6 @@ struct RangeOptions {
   // Any of them given.
   bool given() const;
 };
-void addRangeOptions(CLI::App& command, RangeOptions& options, bool with_points);
 
 // What --from and --to take.
 inline constexpr NumberRule kRangeEnd{1.0f, 20000.0f, Unit::Hertz, false};
@@ -38,6 +37,9 @@ struct FrequencyRange {
   double to_hz = 200;
   int points = 91;  // as many as the response table has at its default resolution
 };
+// The help names `defaults`, the range a command takes where none is given.
+void addRangeOptions(CLI::App& command, RangeOptions& options, bool with_points,
+                     const FrequencyRange& defaults = {});
 // The range given, the table's 20 to 200 hertz (or the ends of `unless`)
 // where an end is not; UsageError.
 FrequencyRange readRange(const RangeOptions& options, const FrequencyRange& unless = {});

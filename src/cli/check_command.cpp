@@ -19,6 +19,9 @@ namespace sv::cli {
 
 namespace {
 
+// Where a design is checked unless told: all of a bass box's working band.
+constexpr FrequencyRange kCheckedRange{10, 1000, 400};
+
 struct CheckOptions {
   DesignChoice design;
   ModelOptions model;
@@ -81,8 +84,7 @@ std::string checkLine(const model::CheckResult& r, double top_hz) {
 
 int runCheck(Context& context, CheckOptions& o, const DesignOptions& given) {
   if (o.model.power.empty()) throw UsageError("--power: no value given (the input power, watts)");
-  FrequencyRange range{10, 1000, 400};
-  if (o.range.given()) range = readRange(o.range);
+  const FrequencyRange range = readRange(o.range, kCheckedRange);
   const model::FilterChain chain = readFilters(o.filters);
   // 0: not asked for.
   const double f3Target =
@@ -168,7 +170,7 @@ void addCheckCommand(CLI::App& app, Context& context, Run& run) {
   addModelDriverOptions(*c, o->model);
   addModelBoxOptions(*c, o->model);
   addDriveOptions(*c, o->model, DriveBy::Power);
-  addRangeOptions(*c, o->range, true);
+  addRangeOptions(*c, o->range, true, kCheckedRange);
   addFilterOption(*c, o->filters);
   addNumber(*c, "--f3-below", o->f3_below,
             "fail unless the level is within 3 dB of its flat level from this frequency up "
