@@ -5,6 +5,7 @@
 
 #include "cli/context.h"
 #include "cli/driver_input.h"
+#include "cli/picture_file.h"
 #include "cli/values.h"
 #include "driver/driver_file_format.h"
 #include "model/driver_sheet.h"
@@ -129,16 +130,6 @@ struct ConvertOptions {
   std::string in, out;
 };
 
-void save(Files& files, const std::string& path, const std::string& bytes) {
-  try {
-    std::unique_ptr<FileWriter> file = files.replaceFile(path, NameMatch::Exact);
-    file->write(bytes);
-    file->commit();
-  } catch (const ProgramError& e) {
-    throw FileFailure{path, e.code, {}};
-  }
-}
-
 int runConvert(Context& context, const ConvertOptions& o) {
   const bool to_wdr = endsWithNoCase(o.out, ".wdr");
   if (!to_wdr && !endsWithNoCase(o.out, ".dri")) {
@@ -147,7 +138,7 @@ int runConvert(Context& context, const ConvertOptions& o) {
   Files& files = context.machine.platform().files;
   const Sheet s = sheetOf(o.in, files);
   if (to_wdr) {
-    save(files, o.out, writeWdr(s.loaded.rich));
+    writeWholeFile(files, o.out, writeWdr(s.loaded.rich));
     return 0;
   }
   // A .DRI holds the name and the screens' three figures, as the screens save them.
@@ -178,7 +169,7 @@ int runConvert(Context& context, const ConvertOptions& o) {
     throw FileFailure{
         shownFile(o.in), 0, {"no " + names + ", which a .DRI must hold, nor what it follows from"}};
   }
-  save(files, o.out, writeDriverFile(record));
+  writeWholeFile(files, o.out, writeDriverFile(record));
   std::string left;
   for (std::size_t i = 0; i < model::kQuantities; ++i) {
     const auto q = static_cast<Quantity>(i);

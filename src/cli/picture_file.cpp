@@ -17,7 +17,7 @@ std::string pngOf(const ScreenModel& screen) {
                           screen.heightPx(), palette, kPlotPngLevel);
 }
 
-void writePictureFile(Files& files, const std::string& path, const std::string& bytes) {
+void writeWholeFile(Files& files, const std::string& path, const std::string& bytes) {
   try {
     std::unique_ptr<FileWriter> file = files.replaceFile(path, NameMatch::Exact);
     file->write(bytes);

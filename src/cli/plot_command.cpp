@@ -346,7 +346,7 @@ void writePicture(Context& context, const PlotOptions& o, const std::string& byt
     context.console.out << bytes;
     return;
   }
-  writePictureFile(context.machine.platform().files, o.file, bytes);
+  writeWholeFile(context.machine.platform().files, o.file, bytes);
 }
 
 // The drawing where it was asked for: the terminal, or the file.

@@ -253,7 +253,7 @@ void writeFront(Context& context, const SearchOptions& o, const model::SearchRes
     style.format = format == "png"   ? PictureFormat::Png
                    : format == "pdf" ? PictureFormat::Pdf
                                      : PictureFormat::Svg;
-    writePictureFile(files, o.file, printComparisonGraph(graph, style));
+    writeWholeFile(files, o.file, printComparisonGraph(graph, style));
     return;
   }
   auto program = std::make_unique<Program>(context.machine.platform());
@@ -263,8 +263,8 @@ void writeFront(Context& context, const SearchOptions& o, const model::SearchRes
   SvgRecorder recorder(program->screen());
   drawComparisonGraph(*program, graph);
   const ScreenModel& screen = program->screen();
-  writePictureFile(files, o.file,
-                   format == "png" ? pngOf(screen) : recorder.document(screen.shownPage()));
+  writeWholeFile(files, o.file,
+                 format == "png" ? pngOf(screen) : recorder.document(screen.shownPage()));
 }
 
 int runSearch(Context& context, const SearchOptions& o, bool vented) {
