@@ -171,12 +171,23 @@ std::string hex(const std::string& key) {
   return out + ";";
 }
 
-// Types `keys` once, when the program has taken the terminal over.
+// Types `keys` once, when the program has taken the terminal over and gone
+// quiet: keys typed before its start-up query has been answered would let the
+// answer arrive after a Ctrl-C had given the terminal back, to be echoed there.
+// The peer is asked every 50 ms at least; four quiet asks are 200 ms.
 Peer typeOnce(std::string keys) {
-  auto sent = std::make_shared<bool>(false);
-  return [keys, sent](const std::string& output, pid_t) -> std::string {
-    if (*sent || output.find(kEnterScreen) == std::string::npos) return {};
-    *sent = true;
+  struct State {
+    bool sent = false;
+    size_t seen = 0;
+    int quiet = 0;
+  };
+  auto state = std::make_shared<State>();
+  return [keys, state](const std::string& output, pid_t) -> std::string {
+    if (state->sent || output.find(kEnterScreen) == std::string::npos) return {};
+    state->quiet = output.size() == state->seen ? state->quiet + 1 : 0;
+    state->seen = output.size();
+    if (state->quiet < 4) return {};
+    state->sent = true;
     return keys;
   };
 }
