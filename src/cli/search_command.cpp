@@ -382,13 +382,7 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
     limits.minImpedance = readNumber("--min-impedance", o.min_impedance, kImpedance);
   }
   // The range the limits are read over, 10 to 1000 hertz unless told.
-  FrequencyRange range{10, 1000, limits.checkPoints};
-  if (given(o.range.from_option)) range.from_hz = readNumber("--from", o.range.from, kRangeEnd);
-  if (given(o.range.to_option)) range.to_hz = readNumber("--to", o.range.to, kRangeEnd);
-  if (!(range.from_hz < range.to_hz)) {
-    throw UsageError("--from " + hertzText(range.from_hz) + " is not below --to " +
-                     hertzText(range.to_hz) + " hertz");
-  }
+  const FrequencyRange range = readRange(o.range, {10, 1000, limits.checkPoints});
   limits.fromHz = range.from_hz;
   limits.toHz = range.to_hz;
   if (!sweep) limits.chain = readFilters(o.filters);
