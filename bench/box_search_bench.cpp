@@ -74,8 +74,9 @@ BENCHMARK(searchVentedFilterRange)
     ->Unit(benchmark::kMillisecond);
 
 // Passive-radiator boxes over the same volumes and tunings, each reached by
-// the mass added to the radiators and held to their Xmax as well; the tunings
-X void searchRadiator(benchmark::State& state) {
+// the mass added to the radiators and held to their Xmax as well; the 859
+// tunings above the radiators' own are not built: 9,141 boxes are tried.
+void searchRadiator(benchmark::State& state) {
   const DriverParameters d = bench::benchDriver();
   SearchGrid grid;
   grid.kind = BoxKind::PassiveRadiator;
