@@ -323,28 +323,54 @@ SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& freq
   // Each block lands in a small array and is appended from there: cheaper than
   // clearing the whole result first for the blocks to overwrite.
   std::array<SystemPoint, kLanes> block;
+  auto append = [&](size_t count) {
+    points.insert(points.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count));
+  };
+  if (chain == nullptr) {
+    for (size_t i = 0; i < n; i += kLanes) {
+      const size_t count = std::min(kLanes, n - i);
+      std::array<double, kLanes> rest{};
+      const double* f = &frequencies[i];
+      if (count < kLanes) {
+        for (size_t k = 0; k < kLanes; ++k) rest[k] = frequencies[std::min(i + k, n - 1)];
+        f = rest.data();
+      }
+      const SolvedLanes<L> s = solveLanes<N, Network, L>(f);
+      for (size_t k = 0; k < kLanes; ++k) store<Network>(s, static_cast<int>(k), f[k], block[k]);
+      append(count);
+    }
+    return;
+  }
+  // The chain is worked out for a run of blocks before they are solved: each
+  // block's chain waits mostly on its own arithmetic's latency, and a run of
+  // them side by side keeps the processor busy.
+  constexpr size_t kRun = 16;
+  std::array<double, kRun * kLanes> rest{};
+  std::array<ChainLanes<L>, kRun> filters;
   size_t step = 0;  // where the chain's phase estimate stood
-  for (size_t i = 0; i < n; i += kLanes) {
-    const size_t count = std::min(kLanes, n - i);
-    std::array<double, kLanes> rest{};
-    const double* f = &frequencies[i];
-    if (count < kLanes) {
-      for (size_t k = 0; k < kLanes; ++k) rest[k] = frequencies[std::min(i + k, n - 1)];
+  for (size_t from = 0; from < n; from += kRun * kLanes) {
+    const size_t count = std::min(kRun * kLanes, n - from);
+    const size_t blocks = (count + kLanes - 1) / kLanes;
+    const double* f = &frequencies[from];
+    if (count < kRun * kLanes) {
+      for (size_t k = 0; k < blocks * kLanes; ++k) {
+        rest[k] = frequencies[from + std::min(k, count - 1)];
+      }
       f = rest.data();
     }
-    SolvedLanes<L> s = solveLanes<N, Network, L>(f);
-    if (chain == nullptr) {
-      for (size_t k = 0; k < kLanes; ++k) store<Network>(s, static_cast<int>(k), f[k], block[k]);
-    } else {
-      const ChainLanes<L> c = chain->lanesAt<L>(f, step);
+    for (size_t b = 0; b < blocks; ++b) filters[b] = chain->lanesAt<L>(&f[b * kLanes], step);
+    for (size_t b = 0; b < blocks; ++b) {
+      const double* fb = &f[b * kLanes];
+      SolvedLanes<L> s = solveLanes<N, Network, L>(fb);
+      const ChainLanes<L>& c = filters[b];
       through(c, s);
       const L phaseDeg = c.phaseRad * L(kDegreesPerRadian);
       for (size_t k = 0; k < kLanes; ++k) {
-        store<Network>(s, static_cast<int>(k), f[k], block[k]);
+        store<Network>(s, static_cast<int>(k), fb[k], block[k]);
         block[k].phaseDeg = laneOf(phaseDeg, static_cast<int>(k));
       }
+      append(std::min(kLanes, count - b * kLanes));
     }
-    points.insert(points.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count));
   }
 }
 
