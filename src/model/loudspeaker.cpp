@@ -347,6 +347,7 @@ SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& freq
   constexpr size_t kRun = 16;
   std::array<double, kRun * kLanes> rest{};
   std::array<ChainLanes<L>, kRun> filters;
+  std::array<SystemPoint, kRun * kLanes> solved;
   size_t step = 0;  // where the chain's phase estimate stood
   for (size_t from = 0; from < n; from += kRun * kLanes) {
     const size_t count = std::min(kRun * kLanes, n - from);
@@ -366,11 +367,13 @@ SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& freq
       through(c, s);
       const L phaseDeg = c.phaseRad * L(kDegreesPerRadian);
       for (size_t k = 0; k < kLanes; ++k) {
-        store<Network>(s, static_cast<int>(k), fb[k], block[k]);
-        block[k].phaseDeg = laneOf(phaseDeg, static_cast<int>(k));
+        SystemPoint& p = solved[b * kLanes + k];
+        store<Network>(s, static_cast<int>(k), fb[k], p);
+        p.phaseDeg = laneOf(phaseDeg, static_cast<int>(k));
       }
-      append(std::min(kLanes, count - b * kLanes));
     }
+    points.insert(points.end(), solved.begin(),
+                  solved.begin() + static_cast<std::ptrdiff_t>(count));
   }
 }
 
