@@ -1,9 +1,8 @@
 #pragma once
 
-#include <array>
-#include <complex>
 #include <vector>
 
+#include "model/filter_chain.h"
 #include "model/loudspeaker.h"
 
 // The electronics in front of a driver: analogue filters as a chain of
@@ -14,14 +13,6 @@
 // however far apart the points lie.
 
 namespace sv::model {
-
-struct FilterSection {
-  double f0 = 1;                       // hertz: the scale of u
-  std::array<double, 3> num{1, 0, 0};  // n0 + n1 u + n2 u^2
-  std::array<double, 3> den{1, 0, 0};  // d0 + d1 u + d2 u^2
-};
-
-using FilterChain = std::vector<FilterSection>;
 
 enum class Pass { Low, High };
 enum class Family { Butterworth, LinkwitzRiley, Bessel };
@@ -45,12 +36,6 @@ FilterChain highShelf(double f_hz, double gain_db, double q);
 FilterChain flatGain(double gain_db);
 // First order (q of 0) or second order; |H| = 1 everywhere.
 FilterChain allPass(double f_hz, double q = 0);
-
-struct ChainPoint {
-  std::complex<double> gain{1, 0};
-  double phaseRad = 0;    // continuous along the frequency axis
-  double groupDelay = 0;  // seconds
-};
 
 ChainPoint chainAt(const FilterChain& chain, double frequency_hz);
 

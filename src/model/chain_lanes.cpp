@@ -1,0 +1,204 @@
+#include "model/chain_lanes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace sv::model {
+
+namespace {
+
+// The roots of c (lowest first) when all of them are real, smallest first;
+// false when the iteration finds no real one. Laguerre's iteration reaches a
+// neighbouring root from any start when every root is real; each root found is
+// divided out and then polished on the whole polynomial.
+bool realRoots(const std::vector<double>& c, std::vector<double>& roots) {
+  roots.clear();
+  auto horner = [](const std::vector<double>& p, double x, double& v, double& d, double& dd) {
+    v = p.back();
+    d = 0;
+    dd = 0;
+    for (size_t i = p.size() - 1; i-- > 0;) {
+      dd = dd * x + d;
+      d = d * x + v;
+      v = v * x + p[i];
+    }
+    dd *= 2;
+  };
+  std::vector<double> p = c;
+  while (p.size() > 1) {
+    const double n = static_cast<double>(p.size() - 1);
+    double x = 0;
+    double v = 0;
+    double d = 0;
+    double dd = 0;
+    for (int iteration = 0; iteration < 200; ++iteration) {
+      horner(p, x, v, d, dd);
+      if (v == 0) break;
+      const double root = std::sqrt(std::max(0.0, (n - 1) * ((n - 1) * d * d - n * v * dd)));
+      const double den = d >= 0 ? d + root : d - root;
+      if (den == 0 || !std::isfinite(den)) return false;
+      const double step = n * v / den;
+      x -= step;
+      if (std::abs(step) <= 1e-15 * std::abs(x)) break;
+    }
+    for (int iteration = 0; iteration < 3; ++iteration) {
+      horner(c, x, v, d, dd);
+      if (d == 0 || v == 0) break;
+      const double step = v / d;
+      x -= step;
+      if (std::abs(step) <= 1e-15 * std::abs(x)) break;
+    }
+    if (!std::isfinite(x)) return false;
+    roots.push_back(x);
+    // p / (y - x), from the top.
+    std::vector<double> q(p.size() - 1);
+    double carry = p.back();
+    for (size_t i = p.size() - 1; i-- > 0;) {
+      q[i] = carry;
+      carry = p[i] + carry * x;
+    }
+    p = std::move(q);
+  }
+  std::sort(roots.begin(), roots.end());
+  return true;
+}
+
+}  // namespace
+
+PreparedChain::PreparedChain(const FilterChain& chain) {
+  for (const FilterSection& s : chain) {
+    for (bool numerator : {true, false}) {
+      const std::array<double, 3>& p = numerator ? s.num : s.den;
+      Factor f;
+      f.inverseF0 = 1 / s.f0;
+      f.p = p;
+      const int terms = (p[0] != 0) + (p[1] != 0) + (p[2] != 0);
+      if (terms == 1) {
+        double arg = 0;
+        if (p[0] != 0) arg = p[0] < 0 ? kPi : 0;
+        if (p[1] != 0) arg = p[1] > 0 ? kPi / 2 : -kPi / 2;
+        if (p[2] != 0) arg = p[2] > 0 ? kPi : 0;
+        constantPhase_ += numerator ? arg : -arg;
+        // p_i u^i at u = j f / f0: p_i / f0^i, times f^i, times j^i.
+        const int i = p[0] != 0 ? 0 : p[1] != 0 ? 1 : 2;
+        (numerator ? topMonomial_ : bottomMonomial_).add(p[static_cast<size_t>(i)], f.inverseF0, i);
+        continue;
+      }
+      f.delayWeight = (numerator ? -1 : 1) / (2 * kPi * s.f0);
+      const bool lower = p[1] < 0;
+      if (numerator) {
+        (lower ? lowerNumerators_ : upperNumerators_).push_back(f);
+      } else {
+        (lower ? lowerDenominators_ : upperDenominators_).push_back(f);
+      }
+    }
+  }
+}
+
+bool PreparedChain::fold(double lowestHz, double highestHz) {
+  struct Kind {
+    const std::vector<Factor>* factors;
+    bool mirrored;
+    double sign;  // of its argument in the phase
+    FoldedGroup* group;
+  } kinds[] = {{&upperNumerators_, false, 1, &folded_[0]},
+               {&lowerNumerators_, true, -1, &folded_[1]},
+               {&upperDenominators_, false, -1, &folded_[2]},
+               {&lowerDenominators_, true, 1, &folded_[3]}};
+  std::vector<std::pair<double, double>> steps;  // a quarter turn up or down at a frequency
+  double firstEstimate = 0;
+  double reach = 0;
+  for (const Kind& kind : kinds) {
+    FoldedGroup& g = *kind.group;
+    g = FoldedGroup{};
+    if (kind.factors->empty()) continue;
+    double logScale = 0;
+    for (const Factor& f : *kind.factors) logScale -= std::log(f.inverseF0);
+    const double scale = std::exp(logScale / static_cast<double>(kind.factors->size()));
+    std::vector<double> a{1};
+    for (const Factor& f : *kind.factors) {
+      const double r = scale * f.inverseF0;
+      const double p1 = kind.mirrored ? -f.p[1] : f.p[1];
+      // Only factors with both roots in the left half plane.
+      if (!(f.p[0] > 0 && p1 > 0 && f.p[2] >= 0)) return false;
+      const std::array<double, 3> q{f.p[0], p1 * r, f.p[2] * r * r};
+      std::vector<double> b(a.size() + 2, 0.0);
+      for (size_t i = 0; i < a.size(); ++i) {
+        for (size_t j = 0; j < 3; ++j) b[i + j] += a[i] * q[j];
+      }
+      a = std::move(b);
+    }
+    while (a.back() == 0) a.pop_back();
+    g.degree = static_cast<int>(a.size()) - 1;
+    g.inverseScale = 1 / scale;
+    g.delayWeight = -kind.sign / (2 * kPi * scale);
+    g.even.clear();
+    g.odd.clear();
+    for (size_t i = 0; i < a.size(); ++i) {
+      const double alternating = (i / 2) % 2 == 0 ? a[i] : -a[i];
+      (i % 2 == 0 ? g.even : g.odd).push_back(alternating);
+    }
+    if (g.odd.empty()) g.odd.push_back(0);
+    // The decades of its largest magnitude over the points.
+    double sum = 0;
+    for (double v : a) sum += v;
+    reach += std::abs(std::log10(sum)) + g.degree * std::max(0.0, std::log10(highestHz / scale));
+    // Its quarter turns: n - 1 roots, alternately of E and of O, all real.
+    std::vector<double> evenRoots;
+    std::vector<double> oddRoots;
+    if (!realRoots(g.even, evenRoots) || !realRoots(g.odd, oddRoots)) return false;
+    if (evenRoots.size() + oddRoots.size() != static_cast<size_t>(g.degree - 1)) return false;
+    double previous = 0;
+    for (size_t k = 0; k + 1 < static_cast<size_t>(g.degree); ++k) {
+      const double y = k % 2 == 0 ? evenRoots[k / 2] : oddRoots[k / 2];
+      if (!(y > previous)) return false;
+      previous = y;
+      steps.emplace_back(scale * std::sqrt(y), kind.sign * kPi / 2);
+    }
+    // And between them each quarter in turn, as the signs of E and O show.
+    for (size_t k = 0; k < static_cast<size_t>(g.degree); ++k) {
+      const double below = k == 0 ? 0 : (k % 2 == 1 ? evenRoots[k / 2] : oddRoots[k / 2 - 1]);
+      const double above = k + 1 == static_cast<size_t>(g.degree)
+                               ? 2 * below + 1
+                               : (k % 2 == 0 ? evenRoots[k / 2] : oddRoots[k / 2]);
+      const double y = k == 0 ? above / 2 : std::sqrt(below * above);
+      double e = 0;
+      double o = 0;
+      double unused = 0;
+      hornerWithSlope(g.even, y, e, unused);
+      hornerWithSlope(g.odd, y, o, unused);
+      const bool eUp = k % 4 == 0 || k % 4 == 3;
+      const bool oUp = k % 4 < 2;
+      if ((e > 0) != eUp || ((o > 0) != oUp && g.degree > 1)) return false;
+    }
+    firstEstimate += kind.sign * kPi / 4;
+  }
+  // The product of all the norms (and the monomials') well inside the
+  // doubles' range: 10^280 at most.
+  for (const Monomial* m : {&topMonomial_, &bottomMonomial_}) {
+    for (const Monomial::Term& t : m->factors) {
+      reach += std::abs(std::log10(std::abs(t.p))) +
+               t.power * std::max(std::abs(std::log10(lowestHz * t.inverseF0)),
+                                  std::abs(std::log10(highestHz * t.inverseF0)));
+    }
+  }
+  if (!(reach < 140)) return false;
+  std::sort(steps.begin(), steps.end());
+  crossingsHz_.clear();
+  estimates_.assign(1, firstEstimate);
+  for (const auto& [f, turn] : steps) {
+    crossingsHz_.push_back(f);
+    estimates_.push_back(estimates_.back() + turn);
+  }
+  return true;
+}
+
+void PreparedChain::prepareFor(double lowestHz, double highestHz, size_t n) {
+  // Below this many points the folded form's making costs more than it saves.
+  constexpr size_t kFoldedFrom = 512;
+  isFolded_ =
+      n >= kFoldedFrom && lowestHz > 0 && std::isfinite(highestHz) && fold(lowestHz, highestHz);
+}
+
+}  // namespace sv::model
