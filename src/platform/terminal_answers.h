@@ -11,6 +11,11 @@
 
 namespace sv {
 
+// How long a way out waits at most for the answers still due once the program
+// has stopped waiting for them (a signal, or an answer overdue): a terminal
+// across the world answers by then, and one that has gone holds nobody up longer.
+inline constexpr int kLastAnswersWaitMs = 200;
+
 class TerminalAnswers {
  public:
   // A question went out whose last answer is a DA1 or status report.

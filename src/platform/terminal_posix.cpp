@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 
 #include "platform/kitty.h"
 #include "platform/posix_io.h"
@@ -30,10 +29,6 @@ constexpr const char* kStatusQuery = "\x1b[5n";
 constexpr std::size_t kSlowestBytesPerSecond = 960;
 // How long the way out waits for the terminal's last answers.
 constexpr std::chrono::seconds kLongestReplyWait{2};
-// How long the way out waits at most for answers still due once the program has
-// stopped waiting for them (a signal, or an answer overdue): a terminal across
-// the world answers by then, and one that has gone holds nobody up for longer.
-constexpr int kLastAnswersWaitMs = 200;
 
 // What a signal handler needs to put the terminal back. Signal handlers can only
 // reach plain globals; there is one terminal per process.
@@ -81,42 +76,11 @@ void writeRaw(const char* bytes, size_t length) {
   writeAll(g_fd, bytes, length);
 }
 
-long millisecondsSince(const timespec& start) {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-}
-
 // Before the terminal goes back to the shell, the answers still due are read:
-// there they would be echoed, or read as typed. They are read a byte at a time,
-// so that what is typed after the last of them stays for the shell. After
-// kLastAnswersWaitMs (or a hang-up) the wait is given up and what came of an
-// answer so far goes with the input not read yet.
-// Async-signal-safe: clock_gettime(2), poll(2), read(2) and tcflush(3) only.
+// there they would be echoed, or read as typed.
 void takeLastAnswers() {
-  if (g_answers.due() == 0) return;
-  timespec start{};
-  ::clock_gettime(CLOCK_MONOTONIC, &start);
-  for (;;) {
-    const long waited_ms = millisecondsSince(start);
-    if (waited_ms >= kLastAnswersWaitMs) break;
-    pollfd fds[1] = {{g_fd, POLLIN, 0}};
-    const int ready = ::poll(fds, 1, static_cast<int>(kLastAnswersWaitMs - waited_ms));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0 || !(fds[0].revents & POLLIN)) break;
-    unsigned char byte = 0;
-    const ssize_t n = ::read(g_fd, &byte, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    g_answers.feed(byte);
-    if (static_cast<size_t>(g_late_input_len) < sizeof g_late_input) {
-      g_late_input[g_late_input_len] = static_cast<char>(byte);
-      g_late_input_len = g_late_input_len + 1;
-    }
-    if (g_answers.due() == 0) return;
-  }
-  ::tcflush(g_fd, TCIFLUSH);
-  g_answers.forget();
+  awaitLastAnswers(g_fd, g_answers, kLastAnswersWaitMs, g_late_input, sizeof g_late_input,
+                   &g_late_input_len);
 }
 
 // Async-signal-safe: write(2), tcsetattr(3) and takeLastAnswers() only. With
