@@ -73,5 +73,36 @@ BENCHMARK(searchVentedFilterRange)
     ->Name("search/vented_10000_boxes_10_filters")
     ->Unit(benchmark::kMillisecond);
 
+// Passive-radiator boxes over the same volumes and tunings, each reached by
+// the mass added to the radiators and held to their Xmax as well; the 859
+// tunings above the radiators' own are not built: 9,141 boxes are tried.
+void searchRadiator(benchmark::State& state) {
+  const DriverParameters d = bench::benchDriver();
+  SearchGrid grid;
+  grid.kind = BoxKind::PassiveRadiator;
+  grid.minVolume = 0.010;
+  grid.maxVolume = 0.060;
+  grid.minTuning = 20;
+  grid.maxTuning = 60;
+  PassiveRadiator radiator;
+  radiator.fs = 40;
+  radiator.qms = 5;
+  radiator.vas = 0.060;
+  radiator.sd = 0.033;
+  radiator.xmax = 0.008;
+  grid.radiator = radiator;
+  SearchLimits limits;
+  limits.rippleDb = 1;
+  long boxes = 0;
+  for (auto _ : state) {
+    const SearchResult r = searchBoxes(d, grid, Drive{8.94, 1, Space::Half}, limits);
+    benchmark::DoNotOptimize(r.best);
+    boxes += r.tried;
+  }
+  state.counters["boxes_per_second"] =
+      benchmark::Counter(static_cast<double>(boxes), benchmark::Counter::kIsRate);
+}
+BENCHMARK(searchRadiator)->Name("search/radiator_10000_grid")->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace sv::model

@@ -55,11 +55,7 @@ void throughChain(benchmark::State& state) {
   const Loudspeaker speaker = design();
   const FilterChain chain = eightSections();
   const std::vector<double> f = grid();
-  for (auto _ : state) {
-    std::vector<SystemPoint> points = speaker.sweep(f);
-    applyChain(chain, points);
-    benchmark::DoNotOptimize(levels(points));
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(levels(speaker.sweep(f, chain)));
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ const std::vector<std::string> kSealed = {"search", "sealed", "--fs", "30",   "-
 const std::vector<std::string> kPorted = {"search", "ported", "--fs", "30",   "--qts",
                                           ".35",    "--vas",  "70L",  "--re", "6",
                                           "--qes",  ".4",     "--sd", "200"};
+
+const std::vector<std::string> kRadiator = {
+    "search",   "radiator", "--fs",    "30",  "--qts",    ".35", "--vas",   "70L",
+    "--re",     "6",        "--qes",   ".4",  "--sd",     "200", "--pr-fs", "25",
+    "--pr-vas", "60L",      "--pr-sd", "330", "--pr-qms", "5"};
 
 // Where a sealed box of this Q is half the power down, over its resonance:
 // x^4 - (1/Q^2 - 2) x^2 - 1 = 0.
@@ -91,6 +97,19 @@ TEST(CommandLineSearch, MisusesFilesAndNoBoxTellTheirStatus) {
         "--filter", "highpass:butterworth:2:10..20"},
        2,
        "the frequency \"10..20\" is a range, which only search tries over"},
+      // The radiators' own figures as the radiator design takes them; the mass is the search's.
+      {{"search", "radiator", "--fs", "30", "--qts", ".35", "--vas", "70L", "--re", "6", "--qes",
+        ".4", "--pr-fs", "25", "--pr-vas", "60L", "--max-volume", "60L"},
+       2,
+       "--pr-sd: no value given"},
+      {with(kRadiator, {"--max-volume", "60L", "--pr-count", "0"}), 2,
+       "--pr-count: \"0\" is out of range (1 to 16)"},
+      {with(kRadiator, {"--max-volume", "60L", "--pr-mass", "20"}), 2, "unknown option --pr-mass"},
+      {with(kRadiator, {"--max-volume", "60L", "--qp", "10"}), 2,
+       "--qp: a passive-radiator box has no port"},
+      {with(kRadiator, {"--max-volume", "60L", "--port-speed", "17"}), 2,
+       "--port-speed: a passive-radiator box has no port"},
+      {with(kSealed, {"--max-volume", "60L", "--pr-fs", "25"}), 2, "unknown option --pr-fs"},
       {{"search", "ported", "--driver", "/nonexistent/NONE.DRI", "--re", "6", "--qes", ".4",
         "--max-volume", "60L"},
        1,
@@ -238,6 +257,58 @@ TEST(CommandLineSearch, TheBestBoxPassesCheckWithTheSameLimits) {
   check.push_back(std::to_string(j["best_tuning_hz"].get<double>()));
   const test::CliResult r = test::runCli(with(check, limits));
   EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+// Each radiator box is tuned by the mass added to each of its N radiators:
+// Fb = (1/2 pi) sqrt(N Sp^2 rho c^2 / ((Mmp + m) Vb)), the radiator's own mass
+// Mmp = 1 / (ws^2 Cms), Cms = Vas / (rho c^2 Sp^2). Of each volume the
+// tunings above the one that needs no mass are not built.
+TEST(CommandLineSearch, EachRadiatorBoxIsTunedByItsAddedMass) {
+  const nlohmann::json j = test::runCliJson(with(
+      kRadiator, {"--pr-count", "2", "--max-volume", "60L", "--volumes", "6", "--tunings", "8"}));
+  const double rc2 = 1.18 * 345 * 345;
+  const double sp = 330e-4;
+  const double own = 1 / (std::pow(2 * std::numbers::pi * 25, 2) * 0.06 / (rc2 * sp * sp));
+  long built = 0;
+  for (int i = 0; i < 6; ++i) {
+    const double vb = 0.006 * std::pow(10.0, i / 5.0);
+    for (int k = 0; k < 8; ++k) built += 15 * std::pow(4.0, k / 7.0) <= 25 * std::sqrt(0.12 / vb);
+  }
+  EXPECT_EQ(j["boxes_tried"], built) << j.dump();
+  EXPECT_EQ(j["boxes_unbuildable"], 48 - built);
+  ASSERT_FALSE(j["front"].empty()) << j.dump();
+  for (const nlohmann::json& box : j["front"]) {
+    const double vb = box["volume_l"].get<double>() / 1000;
+    const double mass = box["added_mass_g"].get<double>() / 1000;
+    EXPECT_GE(mass, 0);
+    const double fb = std::sqrt(2 * sp * sp * rc2 / ((own + mass) * vb)) / (2 * std::numbers::pi);
+    EXPECT_NEAR(box["tuning_hz"].get<double>(), fb, fb * 1e-5) << box.dump();
+  }
+  EXPECT_FALSE(j["best_added_mass_g"].is_null());
+}
+
+// The best radiator box, built with the mass it reports, passes check's own
+// reading of the same limits, its radiators' travel among them.
+TEST(CommandLineSearch, TheBestRadiatorBoxPassesCheckWithTheSameLimits) {
+  const std::vector<std::string> limits = {
+      "--xmax", "5", "--pe", "100", "--pr-xmax", "4", "--power", "5", "--min-impedance", "5"};
+  const nlohmann::json j = test::runCliJson(
+      with(with(kRadiator, limits), {"--max-volume", "60L", "--volumes", "25", "--tunings", "25"}));
+  ASSERT_FALSE(j["best_f3_hz"].is_null()) << j.dump();
+  EXPECT_LE(j["best_radiator_excursion_peak_mm"].get<double>(), 4);
+  std::vector<std::string> check = {"check", "radiator"};
+  check.insert(check.end(), kRadiator.begin() + 2, kRadiator.end());
+  char volume[32], mass[32];
+  std::snprintf(volume, sizeof volume, "%.17g", j["best_volume_ft3"].get<double>());
+  std::snprintf(mass, sizeof mass, "%.17g", j["best_added_mass_g"].get<double>());
+  const test::CliResult r =
+      test::runCli(with(with(check, {"--volume", volume, "--pr-mass", mass}), limits));
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("radiator      "), std::string::npos) << r.out;
+  // The table says the mass to build it with.
+  const test::CliResult text = test::runCli(
+      with(with(kRadiator, limits), {"--max-volume", "60L", "--volumes", "25", "--tunings", "25"}));
+  EXPECT_NE(text.out.find("Mass g"), std::string::npos) << text.out;
 }
 
 using SearchPicture = test::InFreshDirectory;

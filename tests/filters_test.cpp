@@ -252,12 +252,72 @@ TEST(FilterOnTheModel, LinkwitzTransformGivesTheSealedCurveOfItsTarget) {
   const double f0 = d.fs * std::sqrt(1 + alpha);
   const double q0 = totalQ(d) * std::sqrt(1 + alpha);
   const FilterChain lt = linkwitzTransform(f0, q0, 25, 0.6);
-  std::vector<SystemPoint> points = s.sweep(logGrid(2, 2000, 300));
-  applyChain(lt, points);
-  for (const SystemPoint& p : points) {
-    const std::complex<double> target = sealedHighPass(p.frequency, 25, 0.6);
-    ASSERT_NEAR(relativeLevelDb(s, p), db(target), 1e-9) << p.frequency;
-    ASSERT_NEAR(p.phaseDeg, std::arg(target) * 180 / kPi, 1e-6) << p.frequency;
+  // Few points and many: the chain's factors and its folded form.
+  for (int n : {300, 3000}) {
+    for (const SystemPoint& p : s.sweep(logGrid(2, 2000, n), lt)) {
+      const std::complex<double> target = sealedHighPass(p.frequency, 25, 0.6);
+      ASSERT_NEAR(relativeLevelDb(s, p), db(target), 1e-9) << p.frequency;
+      ASSERT_NEAR(p.phaseDeg, std::arg(target) * 180 / kPi, 1e-6) << p.frequency;
+    }
+  }
+}
+
+// The solver carries the chain through its own lanes: every box's every
+// figure as the chain applied to the bare solution makes it, the phase too.
+TEST(FilterOnTheModel, EveryBoxSolvedThroughTheChainIsItsBareSolutionFiltered) {
+  const DriverParameters d = woofer();
+  PassiveRadiator r;
+  r.fs = 18;
+  r.qms = 6;
+  r.vas = 60 * kCubicMetresPerLitre;
+  r.sd = 330e-4;
+  const double v = kCubicMetresPerCubicFoot;
+  const Box boxes[] = {
+      freeAir(),
+      sealedBox(v),
+      ventedBox(2 * v, 30),
+      passiveRadiatorBox(2 * v, r),
+      bandpassBox(BoxKind::Bandpass4, sealedChamber(v), ventedChamber(v, 60)),
+      bandpassBox(BoxKind::Bandpass6Series, ventedChamber(v, 35), ventedChamber(v, 60)),
+      bandpassBox(BoxKind::Bandpass6Parallel, ventedChamber(v, 35), ventedChamber(v, 60))};
+  FilterChain chain = passFilter(Pass::High, Family::Bessel, 5, 20);
+  for (const FilterChain& more : {linkwitzTransform(40, 0.8, 30, 0.6), allPass(90, 2)}) {
+    chain.insert(chain.end(), more.begin(), more.end());
+  }
+  auto near = [](std::complex<double> a, std::complex<double> b) {
+    return std::abs(a - b) <= 1e-12 * std::abs(b);
+  };
+  for (const Box& box : boxes) {
+    const Loudspeaker s(d, box);
+    for (int n : {101, 1001}) {
+      const std::vector<double> grid = logGrid(5, 5000, n);
+      const std::vector<SystemPoint> solved = s.solve(grid, chain);
+      const std::vector<SystemPoint> swept = s.sweep(grid, chain);
+      const std::vector<SystemPoint> bare = s.sweep(grid);
+      ASSERT_EQ(solved.size(), grid.size());
+      for (size_t i = 0; i < grid.size(); ++i) {
+        SystemPoint expected = bare[i];
+        applyChain(chain, expected);
+        const SystemPoint& p = solved[i];
+        SCOPED_TRACE(testing::Message() << static_cast<int>(box.kind) << " at " << grid[i]);
+        ASSERT_EQ(p.frequency, grid[i]);
+        for (auto [got, want] : {std::pair{p.current, expected.current},
+                                 {p.coneVelocity, expected.coneVelocity},
+                                 {p.boxPressure, expected.boxPressure},
+                                 {p.portFlow, expected.portFlow},
+                                 {p.rearPressure, expected.rearPressure},
+                                 {p.rearPortFlow, expected.rearPortFlow},
+                                 {p.pressure, expected.pressure},
+                                 {p.impedance, expected.impedance}}) {
+          ASSERT_TRUE(near(got, want)) << got << " " << want;
+        }
+        // The chain's and the box's delays may all but cancel.
+        ASSERT_NEAR(p.groupDelay, expected.groupDelay,
+                    1e-14 + 1e-12 * std::abs(bare[i].groupDelay));
+        ASSERT_NEAR(p.phaseDeg, expected.phaseDeg - bare[i].phaseDeg, 1e-9);
+        ASSERT_NEAR(swept[i].phaseDeg, expected.phaseDeg, 1e-9);
+      }
+    }
   }
 }
 

@@ -104,9 +104,8 @@ int runCheck(Context& context, CheckOptions& o, const DesignOptions& given) {
   std::vector<model::CheckResult> checks;
   if (m.speaker) {
     const model::Loudspeaker& s = *m.speaker;
-    std::vector<model::SystemPoint> points =
-        s.solve(logSpacedFrequencies(range.from_hz, range.to_hz, range.points));
-    model::applyChain(chain, points);
+    const std::vector<model::SystemPoint> points =
+        s.solve(logSpacedFrequencies(range.from_hz, range.to_hz, range.points), chain);
     model::CheckLimits limits;
     if (s.driver().xmax > 0) {
       if (!m.pistonKnown) {

@@ -85,13 +85,7 @@ double requiredNumber(const std::string& option, const std::string& text, const 
 void radiatorDesign(const DesignOptions& o, Design& d, Steps& steps) {
   d.designType = "passive radiator";
   d.kind = model::BoxKind::PassiveRadiator;
-  model::PassiveRadiator r;
-  r.fs = requiredNumber("--pr-fs", o.pr_fs, kRadiatorFs);
-  r.qms = optionalNumber("--pr-qms", o.pr_qms, kRadiatorQ).value_or(model::kLossless);
-  r.vas = requiredNumber("--pr-vas", o.pr_vas, kRadiatorVas) * model::kCubicMetresPerCubicFoot;
-  r.sd = requiredNumber("--pr-sd", o.pr_sd, kRadiatorSd) / 10000;
-  r.xmax = optionalNumber("--pr-xmax", o.pr_xmax, kRadiatorXmax).value_or(0) / 1000;
-  r.count = o.pr_count.empty() ? 1 : readInteger("--pr-count", o.pr_count, 1, 16);
+  const model::PassiveRadiator r = readRadiator(o);
   const bool volume = given(o.volume_option);
   const bool tuning = given(o.tuning_option);
   if (tuning && !volume) throw UsageError("--tuning: needs --volume");
@@ -198,6 +192,17 @@ bool readStrings(const std::string& text, int& series, int& parallel) {
 }
 
 }  // namespace
+
+model::PassiveRadiator readRadiator(const DesignOptions& o) {
+  model::PassiveRadiator r;
+  r.fs = requiredNumber("--pr-fs", o.pr_fs, kRadiatorFs);
+  r.qms = optionalNumber("--pr-qms", o.pr_qms, kRadiatorQ).value_or(model::kLossless);
+  r.vas = requiredNumber("--pr-vas", o.pr_vas, kRadiatorVas) * model::kCubicMetresPerCubicFoot;
+  r.sd = requiredNumber("--pr-sd", o.pr_sd, kRadiatorSd) / 10000;
+  r.xmax = optionalNumber("--pr-xmax", o.pr_xmax, kRadiatorXmax).value_or(0) / 1000;
+  r.count = o.pr_count.empty() ? 1 : readInteger("--pr-count", o.pr_count, 1, 16);
+  return r;
+}
 
 model::DriverArrangement readArrangement(const ArrangementOptions& o) {
   model::DriverArrangement a;

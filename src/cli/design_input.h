@@ -49,6 +49,9 @@ struct Design : DesignFigures {
 // The drivers' count and wiring as given (UsageError).
 model::DriverArrangement readArrangement(const ArrangementOptions& options);
 
+// The passive radiators' own figures as given, no mass added (UsageError).
+model::PassiveRadiator readRadiator(const DesignOptions& options);
+
 // Reads the options (UsageError, FileFailure) and computes the design step by step.
 Design computeDesign(const DesignOptions& options, Files& files, Steps& steps);
 

@@ -82,6 +82,13 @@ void addRadiatorOptions(CLI::App& command, DesignOptions& o) {
                             "the tuning Fb the radiators' added mass gives (1 to 999 hertz); "
                             "without it and --pr-mass the optimum vented box's",
                             "HZ");
+  addRadiatorFigureOptions(command, o);
+  addText(command, "--pr-mass", o.pr_mass,
+          "the mass added to each radiator (0 to 100000 grams) instead of --tuning", "G")
+      ->excludes(o.tuning_option);
+}
+
+void addRadiatorFigureOptions(CLI::App& command, DesignOptions& o) {
   addText(command, "--pr-fs", o.pr_fs,
           "each radiator's free-air resonance without added mass (1 to 999 hertz)", "HZ");
   addText(command, "--pr-qms", o.pr_qms,
@@ -93,9 +100,6 @@ void addRadiatorOptions(CLI::App& command, DesignOptions& o) {
   addText(command, "--pr-xmax", o.pr_xmax,
           "each radiator's linear excursion, one way, peak (0.01 to 1000 mm)", "MM");
   addText(command, "--pr-count", o.pr_count, "how many radiators (1 to 16, default 1)", "N");
-  addText(command, "--pr-mass", o.pr_mass,
-          "the mass added to each radiator (0 to 100000 grams) instead of --tuning", "G")
-      ->excludes(o.tuning_option);
 }
 
 void addBandpassOptions(CLI::App& command, DesignOptions& o, ModelBox box) {

@@ -43,6 +43,8 @@ void addArrangementOptions(CLI::App& command, ArrangementOptions& options);
 void addSealedOptions(CLI::App& command, DesignOptions& options);
 void addPortedOptions(CLI::App& command, DesignOptions& options);
 void addRadiatorOptions(CLI::App& command, DesignOptions& options);
+// The radiators' own figures alone, --pr-fs to --pr-count, without their mass.
+void addRadiatorFigureOptions(CLI::App& command, DesignOptions& options);
 void addBandpassOptions(CLI::App& command, DesignOptions& options, ModelBox box);
 
 // A command that takes a design the way `sealed` and `ported` do, as a word of

@@ -79,17 +79,24 @@ std::optional<model::PortGeometry> portOf(const ModelOptions& o) {
   return std::nullopt;
 }
 
+// Its radiators are a passive-radiator box's only way out, and their Qms its loss.
+void refuseRadiatorBoxPort(const ModelOptions& o) {
+  if (optional("--qp", o.qp, kLossQ)) {
+    throw UsageError("--qp: a passive-radiator box has no port (--pr-qms is its loss)");
+  }
+  if (portOf(o)) throw UsageError("--port-diameter: a passive-radiator box has no port");
+}
+
 // A box only the model designs: the options' losses and port are the box's
 // (a bandpass's front chamber's), the design's the rear chamber's and radiators'.
 model::Box modelOnlyBox(const Design& design, const ModelOptions& o, double vb,
                         std::optional<double> ql, std::optional<double> qa) {
-  const std::optional<double> qp = optional("--qp", o.qp, kLossQ);
   if (design.kind == model::BoxKind::PassiveRadiator) {
-    if (qp) throw UsageError("--qp: a passive-radiator box has no port (--pr-qms is its loss)");
-    if (portOf(o)) throw UsageError("--port-diameter: a passive-radiator box has no port");
+    refuseRadiatorBoxPort(o);
     return model::passiveRadiatorBox(vb, *design.radiator, ql.value_or(model::kVentedLeakageQ),
                                      qa.value_or(model::kLossless));
   }
+  const std::optional<double> qp = optional("--qp", o.qp, kLossQ);
   model::Chamber front =
       model::ventedChamber(vb, *design.tuningFrequency, ql.value_or(model::kVentedLeakageQ),
                            qa.value_or(model::kLossless), qp.value_or(model::kLossless));
@@ -381,11 +388,15 @@ ModelDriver modelDriver(const DriverRecord& each, const std::optional<model::Dri
   return m;
 }
 
-BoxExtras boxExtras(const ModelOptions& o, bool vented) {
+BoxExtras boxExtras(const ModelOptions& o, model::BoxKind kind) {
   BoxExtras extras;
   extras.qa = optional("--qa", o.qa, kLossQ);
   extras.ql = optional("--ql", o.ql, kLossQ);
-  if (!vented) {
+  if (kind == model::BoxKind::PassiveRadiator) {
+    refuseRadiatorBoxPort(o);
+    return extras;
+  }
+  if (kind != model::BoxKind::Vented) {
     if (!o.qp.empty()) throw UsageError("--qp: a sealed box has no port");
     if (!o.port_diameter.empty() || !o.port_width.empty() || !o.port_height.empty()) {
       throw UsageError("--port-diameter: a sealed box has no port");

@@ -94,12 +94,13 @@ ModelDriver modelDriver(const DriverRecord& each, const std::optional<model::Dri
                         bool needs_split);
 
 // The box's losses and port as given: none where not given (the box's own
-// defaults then); a sealed box refuses a port and its loss. UsageError.
+// defaults then); a sealed or passive-radiator box refuses a port and its
+// loss. UsageError.
 struct BoxExtras {
   std::optional<double> ql, qa, qp;
   std::optional<model::PortGeometry> port;
 };
-BoxExtras boxExtras(const ModelOptions& options, bool vented);
+BoxExtras boxExtras(const ModelOptions& options, model::BoxKind kind);
 
 // The driver's Re, Qes and piston diameter (inches) from the power screen's
 // entries, for the model of the power and plot commands.

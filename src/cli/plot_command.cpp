@@ -469,9 +469,9 @@ std::vector<Figure> modelBoxCurve(const Design& design, const PlotDesign& given,
   std::vector<Figure> values;
   if (!m.speaker) return values;
   const model::FilterChain chain = readFilters(given.filters);
-  std::vector<model::SystemPoint> points =
-      o.show == "phase" ? m.speaker->sweep(frequencies) : m.speaker->solve(frequencies);
-  model::applyChain(chain, points);
+  const std::vector<model::SystemPoint> points = o.show == "phase"
+                                                     ? m.speaker->sweep(frequencies, chain)
+                                                     : m.speaker->solve(frequencies, chain);
   for (const model::SystemPoint& p : points) {
     if (o.show == "phase") {
       values.push_back(p.phaseDeg);
@@ -525,8 +525,7 @@ std::vector<Figure> designCurve(const Design& design, const PlotDesign& given, c
           "--show port-velocity: the port's size is not given (--port-diameter, "
           "or --port-width and --port-height)");
     }
-    std::vector<model::SystemPoint> points = m.speaker->solve(frequencies);
-    model::applyChain(chain, points);
+    const std::vector<model::SystemPoint> points = m.speaker->solve(frequencies, chain);
     for (const model::SystemPoint& p : points) {
       if (o.show == "spl") {
         values.push_back(model::splDb(p));

@@ -89,8 +89,7 @@ int runModelPower(Context& context, const PowerOptions& o, const Design& design,
   }
   std::vector<std::string> holding;  // the limit that holds at each line
   if (m.speaker) {
-    std::vector<model::SystemPoint> points = m.speaker->solve(frequencies);
-    model::applyChain(chain, points);
+    const std::vector<model::SystemPoint> points = m.speaker->solve(frequencies, chain);
     const double re = m.speaker->circuit().re;
     for (const model::SystemPoint& p : points) {
       const model::MaxOutput max = model::maxOutput(*m.speaker, chain, p, m.portSpeedLimit);
@@ -219,8 +218,7 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
         design, o.model,
         {entries.re, entries.qes, entries.diameter, entries.excursion, entries.max_power},
         power.value_or(1));
-    if (portModel->speaker) portPoints = portModel->speaker->solve(frequencies);
-    model::applyChain(chain, portPoints);
+    if (portModel->speaker) portPoints = portModel->speaker->solve(frequencies, chain);
   }
   auto portFigures = [&](size_t i, std::vector<Figure>& row) {
     if (portPoints.empty()) {

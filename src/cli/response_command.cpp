@@ -123,9 +123,8 @@ int runSplResponse(Context& context, ResponseOptions& o, const DesignOptions& gi
       out.add("rear_port_length_cm", length * 100);
     }
     if (limits) out.add("port_speed_limit_ms", m.portSpeedLimit);
-    std::vector<model::SystemPoint> points =
-        m.speaker->sweep(logSpacedFrequencies(range.from_hz, range.to_hz, range.points));
-    model::applyChain(chain, points);
+    const std::vector<model::SystemPoint> points =
+        m.speaker->sweep(logSpacedFrequencies(range.from_hz, range.to_hz, range.points), chain);
     for (const model::SystemPoint& p : points) {
       std::vector<Figure> row = {p.frequency, model::splDb(p), p.phaseDeg};
       if (o.delay) row.push_back(p.groupDelay * 1000);

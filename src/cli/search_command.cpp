@@ -6,9 +6,11 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 #include <utility>
 
 #include "cli/analysis.h"
+#include "cli/design_input.h"
 #include "cli/design_options.h"
 #include "cli/filter_input.h"
 #include "cli/model_input.h"
@@ -22,19 +24,18 @@
 #include "platform/svg_picture.h"
 #include "response/comparison_graph.h"
 
-// search: boxes for one driver over a grid of volumes (and tunings), each held
-// to the limits given; the best by F3 and the front of volume against F3, as
-// text, JSON or CSV, and the front as a picture.
+// search: boxes for one driver over a grid of volumes (and tunings, reached
+// with passive radiators by the mass added to them), each held to the limits given; the best by F3
+// and the front of volume against F3, as text, JSON or CSV, and the front as a picture.
 
 namespace sv::cli {
 
 namespace {
 
 struct SearchOptions {
-  DriverOptions sealedDriver, portedDriver;
-  ArrangementOptions sealedArrangement, portedArrangement;
-  CLI::App* sealed = nullptr;
-  CLI::App* ported = nullptr;
+  // Each kind of box its word, the driver and its arrangement under it (and
+  // the radiators' own figures).
+  DesignOptions sealed, ported, radiator;
   ModelOptions model;
   RangeOptions range;
   std::vector<std::string> filters;
@@ -160,47 +161,75 @@ double litres(double cubic_feet) {
   return inLitres(cubic_feet).value_or(cubic_feet * model::kCubicMetresPerCubicFoot * 1000);
 }
 
-// The figures of a box in the order of the front's columns; behind a filter's
-// range, the value it was read at last.
+bool tuned(model::BoxKind kind) {
+  return kind == model::BoxKind::Vented || kind == model::BoxKind::PassiveRadiator;
+}
+
+const char* boxWord(model::BoxKind kind) {
+  return kind == model::BoxKind::Vented            ? "ported"
+         : kind == model::BoxKind::PassiveRadiator ? "radiator"
+                                                   : "sealed";
+}
+
+const std::vector<std::string> kColumns = {
+    "volume_ft3",    "volume_l",  "tuning_hz",        "f3_hz", "excursion_peak_mm", "power_w",
+    "port_speed_ms", "ripple_db", "min_impedance_ohm"};
+// What a passive-radiator box adds: the mass to build it with, the radiators' travel.
+const std::vector<std::string> kRadiatorColumns = {"added_mass_g", "radiator_excursion_peak_mm"};
+// The figure a filter's range stands for, of each box.
+const std::string kFilterColumn = "filter_value";
+
+// The front's columns of a kind of box, with a filter's range or without.
+std::vector<std::string> columnsOf(model::BoxKind kind, bool filter) {
+  std::vector<std::string> keys = kColumns;
+  if (kind == model::BoxKind::PassiveRadiator) {
+    keys.insert(keys.end(), kRadiatorColumns.begin(), kRadiatorColumns.end());
+  }
+  if (filter) keys.push_back(kFilterColumn);
+  return keys;
+}
+
+// The figures of a box in the order of columnsOf; behind a filter's range,
+// the value it was read at last.
 std::vector<Figure> boxRow(const model::BoxVerdict& v, const std::optional<FilterSweep>& sweep) {
-  const bool vented = v.box.kind == model::BoxKind::Vented;
   const double ft3 = cubicFeet(v.box.volume);
   std::vector<Figure> row{ft3,
                           inLitres(ft3),
-                          vented ? Figure(v.box.tuning) : Figure{},
+                          tuned(v.box.kind) ? Figure(v.box.tuning) : Figure{},
                           v.f3,
                           v.excursion * 1000,
                           v.power,
                           v.box.port ? Figure(v.portSpeed) : Figure{},
                           v.rippleDb,
                           v.minImpedance};
+  if (v.box.radiator) {
+    row.emplace_back(v.addedMass * 1000);
+    row.emplace_back(v.radiatorExcursion * 1000);
+  }
   if (sweep) row.emplace_back(sweep->values[v.chain]);
   return row;
 }
-
-const std::vector<std::string> kColumns = {
-    "volume_ft3",    "volume_l",  "tuning_hz",        "f3_hz", "excursion_peak_mm", "power_w",
-    "port_speed_ms", "ripple_db", "min_impedance_ohm"};
-// The figure a filter's range stands for, of each box.
-const std::string kFilterColumn = "filter_value";
 
 // The text form's columns of the figures a kind of box has.
 struct Column {
   size_t at;  // in boxRow
   TextColumn text;
 };
-std::vector<Column> textColumns(bool vented, bool port, bool metric, bool filter) {
+std::vector<Column> textColumns(model::BoxKind kind, bool port, bool metric, bool filter) {
+  const bool radiator = kind == model::BoxKind::PassiveRadiator;
   std::vector<Column> columns;
   columns.push_back(metric ? Column{1, {"Volume l", "####.#"}}
                            : Column{0, {"Volume ft3", "##.###"}});
-  if (vented) columns.push_back({2, {"Tuning Hz", "###.#"}});
+  if (tuned(kind)) columns.push_back({2, {"Tuning Hz", "###.#"}});
+  if (radiator) columns.push_back({9, {"Mass g", "#####.#"}});
   columns.push_back({3, {"F3 Hz", "###.#"}});
   columns.push_back({4, {"Excursion mm", "###.##"}});
+  if (radiator) columns.push_back({10, {"Radiator mm", "###.##"}});
   columns.push_back({5, {"Power W", "#####.#"}});
   if (port) columns.push_back({6, {"Port m/s", "###.#"}});
   columns.push_back({7, {"Ripple dB", "##.##"}});
   columns.push_back({8, {"Min ohm", "###.##"}});
-  if (filter) columns.push_back({9, {"Filter", "####.###"}});
+  if (filter) columns.push_back({radiator ? 11u : 9u, {"Filter", "####.###"}});
   return columns;
 }
 
@@ -267,7 +296,9 @@ void writeFront(Context& context, const SearchOptions& o, const model::SearchRes
                  format == "png" ? pngOf(screen) : recorder.document(screen.shownPage()));
 }
 
-int runSearch(Context& context, const SearchOptions& o, bool vented) {
+int runSearch(Context& context, const SearchOptions& o, model::BoxKind kind) {
+  const bool vented = kind == model::BoxKind::Vented;
+  const bool radiator = kind == model::BoxKind::PassiveRadiator;
   // What is asked, read in full before the search starts.
   if (!o.file.empty()) {
     const std::string format = pictureFormat(o.file);
@@ -281,25 +312,28 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   } else if (o.style != "screen") {
     throw UsageError("--style: only with -o FILE (the front's picture)");
   }
-  const DriverOptions& driverOptions = vented ? o.portedDriver : o.sealedDriver;
+  const DesignOptions& word = vented ? o.ported : radiator ? o.radiator : o.sealed;
   RichDriver rich;
-  const DriverRecord driver = readDriver(driverOptions, context.machine.platform().files, &rich);
+  const DriverRecord driver = readDriver(word.driver, context.machine.platform().files, &rich);
   std::optional<model::DriverSheet> sheet;
   if (rich.sheet.value(model::Quantity::Fs)) sheet = rich.sheet;
-  const model::DriverArrangement arrangement =
-      readArrangement(vented ? o.portedArrangement : o.sealedArrangement);
+  const model::DriverArrangement arrangement = readArrangement(word.arrangement);
   const ModelDriver m = modelDriver(driver, sheet, arrangement, o.model, true);
   if (m.parameters.xmax > 0 && !m.pistonKnown) {
     throw UsageError("--xmax: the excursion needs the piston's area (--sd or --cone-diameter)");
   }
-  const BoxExtras extras = boxExtras(o.model, vented);
+  const BoxExtras extras = boxExtras(o.model, kind);
+  if (radiator && !o.model.port_speed.empty()) {
+    throw UsageError("--port-speed: a passive-radiator box has no port");
+  }
   if (!extras.port && !o.model.port_speed.empty()) {
     throw UsageError(
         "--port-speed: the port's size is not given (--port-diameter, or --port-width and "
         "--port-height)");
   }
   model::SearchGrid grid;
-  grid.kind = vented ? model::BoxKind::Vented : model::BoxKind::Sealed;
+  grid.kind = kind;
+  if (radiator) grid.radiator = readRadiator(o.radiator);
   if (o.max_volume.empty()) {
     throw UsageError("--max-volume: no value given (" + rangeText(kVolume) + ")");
   }
@@ -309,7 +343,7 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   if (minFt3 > maxFt3) throw UsageError("--min-volume: above --max-volume");
   grid.minVolume = minFt3 * model::kCubicMetresPerCubicFoot;
   grid.maxVolume = maxFt3 * model::kCubicMetresPerCubicFoot;
-  if (!vented) {
+  if (!tuned(kind)) {
     for (const auto& [name, isGiven] : {std::pair{"--min-tuning", !o.min_tuning.empty()},
                                         std::pair{"--max-tuning", !o.max_tuning.empty()},
                                         std::pair{"--tunings", given(o.tunings_option)}}) {
@@ -326,9 +360,9 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
       throw UsageError("--boxes: not with --volumes or --tunings (it sets them)");
     }
     const long boxes = wholeNumber("--boxes", o.boxes, kMostBoxes);
-    // A vented grid as many volumes as tunings.
+    // A tuned grid as many volumes as tunings.
     const long side =
-        vented ? std::max(1L, std::lround(std::sqrt(static_cast<double>(boxes)))) : boxes;
+        tuned(kind) ? std::max(1L, std::lround(std::sqrt(static_cast<double>(boxes)))) : boxes;
     grid.volumes = static_cast<int>(side);
     grid.tunings = static_cast<int>(side);
   } else {
@@ -339,7 +373,7 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
                        ? static_cast<int>(wholeNumber("--tunings", o.tunings, kMostSteps))
                        : kDefaultSteps;
   }
-  if (!vented) grid.tunings = 1;
+  if (!tuned(kind)) grid.tunings = 1;
   if (static_cast<double>(grid.volumes) * grid.tunings > kMostBoxes) {
     throw UsageError("--volumes: " + std::to_string(grid.volumes) + " volumes by " +
                      std::to_string(grid.tunings) + " tunings is more than " +
@@ -402,7 +436,7 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   const std::string name = hostName(driver.name);
   Output out;
   out.add("name", name);
-  out.add("box", vented ? "ported" : "sealed");
+  out.add("box", boxWord(kind));
   out.addEntered("fs_hz", driver.fs);
   out.addEntered("qts", driver.qts);
   out.addEntered("vas_ft3", driver.vas);
@@ -412,20 +446,30 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   out.add("min_volume_l", inLitres(minFt3));
   out.add("max_volume_ft3", maxFt3);
   out.add("max_volume_l", inLitres(maxFt3));
-  out.add("min_tuning_hz", vented ? Figure(grid.minTuning) : Figure{});
-  out.add("max_tuning_hz", vented ? Figure(grid.maxTuning) : Figure{});
+  out.add("min_tuning_hz", tuned(kind) ? Figure(grid.minTuning) : Figure{});
+  out.add("max_tuning_hz", tuned(kind) ? Figure(grid.maxTuning) : Figure{});
   std::vector<std::string>& text = out.text;
   if (!name.empty()) text.push_back("Driver name           = " + name);
   auto volumeText = [&](double ft3) {
     return metric ? figureText(litres(ft3)) + " liters" : figureText(ft3) + " cubic feet";
   };
-  std::string searched = std::string(vented ? "ported" : "sealed") + ", " + volumeText(minFt3) +
-                         " to " + volumeText(maxFt3);
-  if (vented) {
+  std::string searched =
+      std::string(boxWord(kind)) + ", " + volumeText(minFt3) + " to " + volumeText(maxFt3);
+  if (tuned(kind)) {
     searched +=
         ", tuned " + figureText(grid.minTuning) + " to " + figureText(grid.maxTuning) + " hertz";
   }
+  if (radiator) searched += " by the mass added to the radiators";
   text.push_back("Boxes                 = " + searched);
+  if (radiator) {
+    const model::PassiveRadiator& pr = *grid.radiator;
+    const std::string each = std::to_string(pr.count) + ", each Fs " + figureText(pr.fs) +
+                             " Hz, Vas " + volumeText(cubicFeet(pr.vas)) + ", Sd " +
+                             figureText(pr.sd * 10000) + " cm2 with no mass added";
+    out.add("radiator_count", static_cast<double>(pr.count));
+    out.add("radiator_fs_hz", pr.fs);
+    text.push_back("Passive radiators     = " + each);
+  }
   text.push_back("Drive                 = " + m.driveText);
   describeFilters(o.filters, out);
   if (sweep) {
@@ -441,6 +485,9 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
     held.push_back("excursion " + figureText(m.parameters.xmax * 1000) + " mm");
   if (m.parameters.pe > 0) held.push_back("power " + figureText(m.parameters.pe) + " W");
   if (grid.port) held.push_back("port speed " + figureText(limits.portSpeed) + " m/s");
+  if (radiator && grid.radiator->xmax > 0) {
+    held.push_back("radiator excursion " + figureText(grid.radiator->xmax * 1000) + " mm");
+  }
   if (limits.rippleDb > 0) held.push_back("ripple " + figureText(limits.rippleDb) + " dB");
   if (limits.f3Below > 0) held.push_back("F3 below " + figureText(limits.f3Below) + " Hz");
   if (limits.minImpedance > 0) {
@@ -454,10 +501,14 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
   text.push_back("Limits                = " + limitText);
   out.add("boxes_tried", static_cast<double>(r.tried));
   out.add("boxes_passing", static_cast<double>(r.passed));
-  text.push_back("Boxes tried           = " + std::to_string(r.tried) + ", passing " +
-                 std::to_string(r.passed));
-  std::vector<std::string> keys = kColumns;
-  if (sweep) keys.push_back(kFilterColumn);
+  std::string tried = std::to_string(r.tried) + ", passing " + std::to_string(r.passed);
+  if (radiator) {
+    // A tuning the radiators alone already go above needs less than no mass.
+    out.add("boxes_unbuildable", static_cast<double>(r.unbuildable));
+    tried += "; " + std::to_string(r.unbuildable) + " not built (the radiators alone tune higher)";
+  }
+  text.push_back("Boxes tried           = " + tried);
+  const std::vector<std::string> keys = columnsOf(kind, sweep.has_value());
   const std::vector<Figure> none(keys.size());
   const std::vector<Figure> best = r.best ? boxRow(*r.best, sweep) : none;
   for (size_t i = 0; i < keys.size(); ++i) out.add("best_" + keys[i], best[i]);
@@ -467,7 +518,7 @@ int runSearch(Context& context, const SearchOptions& o, bool vented) {
 
   text.emplace_back();
   const std::vector<Column> columns =
-      textColumns(vented, grid.port.has_value(), metric, sweep.has_value());
+      textColumns(kind, grid.port.has_value(), metric, sweep.has_value());
   if (!r.best) {
     text.push_back("No box passes the limits.");
   } else {
@@ -493,9 +544,9 @@ void addSearchCommand(CLI::App& app, Context& context, Run& run) {
   auto o = std::make_shared<SearchOptions>();
   CLI::App* c = app.add_subcommand(
       "search",
-      "boxes for one driver (sealed or ported and the driver's options) up to --max-volume, "
-      "each held to its limits: the best by F3 and the front of volume against F3; exit "
-      "status 3 when no box passes");
+      "boxes for one driver (sealed, ported or radiator and the driver's options) up to "
+      "--max-volume, each held to its limits: the best by F3 and the front of volume against "
+      "F3; exit status 3 when no box passes");
   c->require_subcommand(1);
   addModelDriverOptions(*c, o->model);
   addModelBoxOptions(*c, o->model);
@@ -527,8 +578,8 @@ void addSearchCommand(CLI::App& app, Context& context, Run& run) {
                                 "tunings tried for each volume, the same way (1 to 10000, default "
                                 "100)");
   o->boxes_option = addNumber(*c, "--boxes", o->boxes,
-                              "boxes tried in all instead of --volumes and --tunings (ported: as "
-                              "many tunings as volumes; 1 to 10000000)");
+                              "boxes tried in all instead of --volumes and --tunings (ported and "
+                              "radiator: as many tunings as volumes; 1 to 10000000)");
   addNumber(*c, "--ripple", o->ripple,
             "the most the level may rise above its flat level (0.01 to 100 dB: 1 or 1dB)");
   addNumber(*c, "--f3-below", o->f3_below,
@@ -543,20 +594,26 @@ void addSearchCommand(CLI::App& app, Context& context, Run& run) {
                 "the picture of -o: screen (default) or print (black on white, also as a PDF)")
       ->check(CLI::IsMember({"screen", "print"}));
   addOutputOptions(*c, o->output);
-  o->sealed = c->add_subcommand("sealed", "sealed boxes of each volume");
-  addDriverOptions(*o->sealed, o->sealedDriver);
-  addArrangementOptions(*o->sealed, o->sealedArrangement);
-  o->ported = c->add_subcommand("ported", "ported boxes of each volume and tuning");
-  addDriverOptions(*o->ported, o->portedDriver);
-  addArrangementOptions(*o->ported, o->portedArrangement);
-  for (CLI::App* word : {o->sealed, o->ported}) {
+  const std::tuple<const char*, const char*, DesignOptions*, model::BoxKind> words[] = {
+      {"sealed", "sealed boxes of each volume", &o->sealed, model::BoxKind::Sealed},
+      {"ported", "ported boxes of each volume and tuning", &o->ported, model::BoxKind::Vented},
+      {"radiator",
+       "boxes with passive radiators of each volume and tuning, each tuning reached by the mass "
+       "added to each radiator (a tuning above the one the radiators alone give a volume is not "
+       "built, and not counted as tried)",
+       &o->radiator, model::BoxKind::PassiveRadiator}};
+  for (const auto& [name, help, options, kind] : words) {
+    CLI::App* word = c->add_subcommand(name, help);
+    addDriverOptions(*word, options->driver);
+    addArrangementOptions(*word, options->arrangement);
+    if (kind == model::BoxKind::PassiveRadiator) addRadiatorFigureOptions(*word, *options);
     word->fallthrough();
     word->footer(commandOptionsFooter(*c));
+    const model::BoxKind box = kind;
+    word->callback([&run, &context, o, box] {
+      run = [&context, o, box] { return runSearch(context, *o, box); };
+    });
   }
-  o->sealed->callback(
-      [&run, &context, o] { run = [&context, o] { return runSearch(context, *o, false); }; });
-  o->ported->callback(
-      [&run, &context, o] { run = [&context, o] { return runSearch(context, *o, true); }; });
 }
 
 }  // namespace sv::cli

@@ -90,7 +90,7 @@ BoxVerdict judgeOnGrid(const DriverParameters& driver, const Loudspeaker& s,
   // stays within 3 dB, and the first below it.
   std::optional<double> lowestAbove, below;
   bool downward = true;
-  int rippleAt = 0, excursionAt = 0, speedAt = 0, impedanceAt = 0;
+  int rippleAt = 0, excursionAt = 0, speedAt = 0, impedanceAt = 0, radiatorAt = 0;
   for (int i = limits.checkPoints; i-- > 0;) {
     const SystemPoint& p = points[static_cast<size_t>(i)];
     const double f = p.frequency;
@@ -107,6 +107,9 @@ BoxVerdict judgeOnGrid(const DriverParameters& driver, const Loudspeaker& s,
     worse(level, v.rippleDb, rippleAt);
     worse(excursionPeak(p) * g.gain, v.excursion, excursionAt);
     if (const auto speed = portAirSpeedPeak(s, p)) worse(*speed * g.gain, v.portSpeed, speedAt);
+    if (const auto x = radiatorExcursionPeak(s, p)) {
+      worse(*x * g.gain, v.radiatorExcursion, radiatorAt);
+    }
     if (impedanceOhms(p) < v.minImpedance) {
       v.minImpedance = impedanceOhms(p);
       impedanceAt = i;
@@ -164,6 +167,12 @@ BoxVerdict judgeOnGrid(const DriverParameters& driver, const Loudspeaker& s,
                              return *portAirSpeedPeak(s, point(f));
                            }));
   }
+  if (box.radiator && near(radiatorAt, v.radiatorExcursion, box.radiator->xmax)) {
+    v.radiatorExcursion =
+        std::max(v.radiatorExcursion, peakAround(limits, radiatorAt, [&](double f) {
+                   return *radiatorExcursionPeak(s, point(f));
+                 }));
+  }
   if (limits.minImpedance > 0 && impedanceAt > 0 && impedanceAt < limits.checkPoints - 1 &&
       v.minImpedance >= limits.minImpedance && v.minImpedance * kNearShare <= limits.minImpedance) {
     v.minImpedance = std::min(v.minImpedance, -peakAround(limits, impedanceAt, [&](double f) {
@@ -176,6 +185,7 @@ BoxVerdict judgeOnGrid(const DriverParameters& driver, const Loudspeaker& s,
   figures.excursion.value = v.excursion;
   figures.power.value = v.power;
   if (box.port) figures.portSpeed = Worst{v.portSpeed, 0};
+  if (box.radiator) figures.radiatorExcursion = Worst{v.radiatorExcursion, 0};
   figures.impedance.value = v.minImpedance;
   figures.ripple.value = v.rippleDb;
   figures.f3 = v.f3;
@@ -183,6 +193,7 @@ BoxVerdict judgeOnGrid(const DriverParameters& driver, const Loudspeaker& s,
   if (driver.xmax > 0 && driver.sd > 0) checked.xmax = driver.xmax;
   checked.pe = driver.pe;
   checked.portSpeed = limits.portSpeed;
+  if (box.radiator) checked.radiatorXmax = box.radiator->xmax;
   checked.f3Below = limits.f3Below;
   checked.rippleDb = limits.rippleDb;
   checked.minImpedance = limits.minImpedance;
@@ -203,9 +214,14 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
 namespace {
 
 // Each box of the grid in turn, volume by volume, each tuning in turn, to
-// `visit` with the place of its volume on the grid.
+// `visit` with the place of its volume on the grid and the mass added to each
+// radiator; how many tunings the radiators cannot reach.
 template <typename Visit>
-void forEachBox(const SearchGrid& grid, Visit visit) {
+long forEachBox(const SearchGrid& grid, Visit visit) {
+  long unbuildable = 0;
+  if (grid.kind == BoxKind::PassiveRadiator && !grid.radiator) {
+    throw ModelError("the box has no passive radiator");
+  }
   auto losses = [&grid](Box& b) {
     if (grid.ql) b.ql = *grid.ql;
     if (grid.qa) b.qa = *grid.qa;
@@ -218,21 +234,34 @@ void forEachBox(const SearchGrid& grid, Visit visit) {
         Box b = ventedBox(volume, logPoint(grid.minTuning, grid.maxTuning, j, grid.tunings));
         b.port = grid.port;
         losses(b);
-        visit(b, i);
+        visit(b, i, 0.0);
+      }
+    } else if (grid.kind == BoxKind::PassiveRadiator) {
+      for (int j = 0; j < grid.tunings; ++j) {
+        const double tuning = logPoint(grid.minTuning, grid.maxTuning, j, grid.tunings);
+        const double mass = addedMassForTuning(*grid.radiator, volume, tuning);
+        if (mass < 0) {
+          ++unbuildable;
+          continue;
+        }
+        Box b = passiveRadiatorBox(volume, withAddedMass(*grid.radiator, mass));
+        losses(b);
+        visit(b, i, mass);
       }
     } else {
       Box b = sealedBox(volume);
       losses(b);
-      visit(b, i);
+      visit(b, i, 0.0);
     }
   }
+  return unbuildable;
 }
 
 }  // namespace
 
 std::vector<Box> gridBoxes(const SearchGrid& grid) {
   std::vector<Box> boxes;
-  forEachBox(grid, [&boxes](const Box& b, int) { boxes.push_back(b); });
+  forEachBox(grid, [&boxes](const Box& b, int, double) { boxes.push_back(b); });
   return boxes;
 }
 
@@ -266,19 +295,25 @@ SearchResult searchBoxes(const DriverParameters& driver, const SearchGrid& grid,
   std::vector<std::vector<GridGain>> gains;
   gains.reserve(chains.size());
   for (const FilterChain* c : chains) gains.push_back(gridGains(*c, frequencies));
-  const double boxes = static_cast<double>(std::max(grid.volumes, 0)) *
-                       (grid.kind == BoxKind::Vented ? std::max(grid.tunings, 0) : 1) *
-                       static_cast<double>(chains.size());
+  const bool tuned = grid.kind == BoxKind::Vented || grid.kind == BoxKind::PassiveRadiator;
+  // The tunings the radiators cannot reach are no part of the work.
+  const long unbuildable =
+      grid.kind == BoxKind::PassiveRadiator ? forEachBox(grid, [](const Box&, int, double) {}) : 0;
+  const double boxes =
+      (static_cast<double>(std::max(grid.volumes, 0)) * (tuned ? std::max(grid.tunings, 0) : 1) -
+       static_cast<double>(unbuildable)) *
+      static_cast<double>(chains.size());
   // Only the lowest F3 of each volume can be on the front: a grid of millions
   // of boxes keeps one a volume.
   std::vector<std::optional<BoxVerdict>> ofVolume(static_cast<size_t>(std::max(grid.volumes, 0)));
-  forEachBox(grid, [&](const Box& b, int volume) {
+  r.unbuildable = forEachBox(grid, [&](const Box& b, int volume, double mass) {
     // The box's solution on the grid is the same behind every chain.
     const Loudspeaker s(driver, b, drive);
     const std::vector<SystemPoint> points = s.solve(frequencies);
     for (size_t c = 0; c < chains.size(); ++c) {
       BoxVerdict v = judgeOnGrid(driver, s, points, limits, *chains[c], gains[c]);
       v.chain = c;
+      v.addedMass = mass;
       ++r.tried;
       if (progress && r.tried % 1024 == 0) progress(static_cast<double>(r.tried) / boxes, user);
       if (!v.passes) continue;

@@ -14,6 +14,8 @@
 
 namespace sv::model {
 
+inline constexpr double kDegreesPerRadian = 180 / kPi;
+
 // p0 + p1 u + p2 u^2 at u = j x.
 template <class T>
 [[gnu::always_inline]] inline Cx<T> quadratic(const std::array<double, 3>& p, const T& x) {
@@ -215,21 +217,25 @@ class PreparedChain {
     top = topMonomial_.times(top, frequency_hz);
     const Cx<T> turned = bottomMonomial_.times(Cx<T>{T(1), T(0)}, frequency_hz);
     if (!bottomMonomial_.factors.empty()) bottom = bottom * turned;
-    // One reciprocal for the gain's quotient and the four slopes'.
+    // One division for the gain's quotient, the four slopes' and the phase's
+    // arctangent: 1 / (g d) is both 1 / g times d and 1 / d times g.
     const T above = un.norm * ln.norm;
     const T below = ud.norm * ld.norm;
     const T monomialNorm = norm(turned);
-    const T reciprocal = T(1) / (above * below * monomialNorm);
-    ChainLanes<T> c;
-    c.gain = (reciprocal * above) * (top * conjugate(bottom));
-    c.groupDelay = (reciprocal * monomialNorm) * (below * (un.turn * ln.norm + ln.turn * un.norm) +
-                                                  above * (ud.turn * ld.norm + ld.turn * ud.norm));
     Cx<T> z = un.z;
     if (folded_[3].degree > 0) z = z * ld.z;
     Cx<T> away = ud.z;
     if (folded_[1].degree > 0) away = away * ln.z;
     z = z * conjugate(away);
-    const T principal = argument(z.im, z.re);
+    const Argument<T> angle = argumentParts(z.im, z.re);
+    const T g = above * below * monomialNorm;
+    const T both = T(1) / (g * angle.denominator);
+    const T reciprocal = both * angle.denominator;
+    ChainLanes<T> c;
+    c.gain = (reciprocal * above) * (top * conjugate(bottom));
+    c.groupDelay = (reciprocal * monomialNorm) * (below * (un.turn * ln.norm + ln.turn * un.norm) +
+                                                  above * (ud.turn * ld.norm + ld.turn * ud.norm));
+    const T principal = angle.given(angle.numerator * (both * g));
     c.phaseRad = T(constantPhase_) + principal +
                  T(2 * kPi) * rounded((estimate - principal) * T(1 / (2 * kPi)));
     return c;

@@ -252,7 +252,7 @@ namespace {
   point.rearPressure = times(point.rearPressure, c.gain);
   point.rearPortFlow = times(point.rearPortFlow, c.gain);
   point.pressure = times(point.pressure, c.gain);
-  point.phaseDeg += c.phaseRad * 180 / kPi;
+  point.phaseDeg += c.phaseRad * kDegreesPerRadian;
   point.groupDelay += c.groupDelay;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <complex>
+#include <cstdint>
 #include <type_traits>
 
 // Arithmetic on several frequencies at once: the model's solver and the filter
@@ -139,42 +142,95 @@ template <class T>
   return (x + shift) - shift;
 }
 
+// 2^-e for the binary exponent e of |x| (from 2^-1022 up; 0 gives 2^1023), a
+// power of two, so that x times it is exact and lies in [1, 2).
+[[gnu::always_inline]] inline double inverseBinaryScale(double x) {
+  constexpr std::uint64_t kExponent = 0x7FF0000000000000;
+  constexpr std::uint64_t kLargest = 0x7FD0000000000000;
+  const std::uint64_t e = std::min(std::bit_cast<std::uint64_t>(x) & kExponent, kLargest);
+  return std::bit_cast<double>(0x7FE0000000000000 - e);
+}
+template <int N>
+[[gnu::always_inline]] inline Lanes<N> inverseBinaryScale(const Lanes<N>& x) {
+  typedef std::int64_t Bits __attribute__((vector_size(N * sizeof(double))));
+  Bits e = __builtin_bit_cast(Bits, x.v) & 0x7FF0000000000000;
+  e = e > 0x7FD0000000000000 ? 0x7FD0000000000000 : e;
+  return __builtin_bit_cast(typename Lanes<N>::Vector, 0x7FE0000000000000 - e);
+}
+
+// The argument of x + j y with its one division left to the caller, who may
+// share it with others: high + (sign * numerator / denominator + low).
+template <class T>
+struct Argument {
+  T high, low, sign, numerator, denominator;
+  [[gnu::always_inline]] T given(const T& quotient) const { return high + (sign * quotient + low); }
+};
+
 // The argument of x + j y, -pi to pi, as the C library's atan2 gives it to a
 // few units in the last place, in each lane: the smaller magnitude over the
 // larger, taken about 1 where it is above 0.66 (atan t = pi/4 + atan((t - 1) /
-// (t + 1))), and a rational function of degree 4 over 5 in t^2 there (Cephes's).
+// (t + 1))), and a rational function of degree 4 over 5 in t^2 there
+// (Cephes's). Both quotients are made one: with t = a / b, t (1 + t^2 p / q) is
+// a (W^5 q + A W^4 p) / (b W^5 q) in A = a^2 and W = b^2, both scaled by a power
+// of two first so that W^5 stays in range.
 template <class T>
-[[gnu::always_inline]] inline T argument(const T& y, const T& x) {
+[[gnu::always_inline]] inline Argument<T> argumentParts(const T& y, const T& x) {
   constexpr double kHalfPi = 1.57079632679489661923;
   constexpr double kQuarterPi = 0.78539816339744830962;
   constexpr double kMoreBits = 6.123233995736765886130e-17;  // pi/2 less its double
   const T ax = absolute(x);
   const T ay = absolute(y);
   const T swapped = T(1) - nonNegative(ax - ay);  // |y| > |x|
-  const T small = blend(swapped, ax, ay);
-  const T large = blend(swapped, ay, ax);
-  // t = small / large above 0.66: (t - 1) / (t + 1), one division either way;
-  // both 0: an argument of 0, not 0 / 0.
+  const T scale = inverseBinaryScale(blend(swapped, ay, ax));
+  const T small = scale * blend(swapped, ax, ay);
+  const T large = scale * blend(swapped, ay, ax);
+  // Above 0.66: (t - 1) / (t + 1); both 0: an argument of 0, not 0 / 0.
   const T reduced = T(1) - nonNegative(T(0.66) * large - small);
-  const T u = blend(reduced, small - large, small) /
-              (blend(reduced, small + large, large) + nonNegative(T(0) - large));
-  const T z = u * u;
-  const T p = (((T(-8.750608600031904122785e-1) * z + T(-1.615753718733365076637e1)) * z +
-                T(-7.500855792314704667340e1)) *
-                   z +
-               T(-1.228866684490136173410e2)) *
-                  z +
-              T(-6.485021904942025371773e1);
-  const T q = ((((z + T(2.485846490142306297962e1)) * z + T(1.650270098316988542046e2)) * z +
-                T(4.328810604912902668951e2)) *
-                   z +
-               T(4.853903996359136964868e2)) *
-                  z +
-              T(1.945506571482613964425e2);
-  T a = reduced * T(kQuarterPi) + (u + u * (z * p / q) + reduced * T(0.5 * kMoreBits));
-  a = blend(swapped, (T(kHalfPi) - a) + T(kMoreBits), a);
-  a = blend(nonNegative(x), a, (T(2 * kHalfPi) - a) + T(2 * kMoreBits));
-  return blend(nonNegative(y), a, T(0) - a);
+  const T a = blend(reduced, small - large, small);
+  const T b = blend(reduced, small + large, large) + nonNegative(T(0) - large);
+  const T aa = a * a;
+  const T w = b * b;
+  const T w2 = w * w;
+  const T w3 = w2 * w;
+  const T w4 = w3 * w;
+  const T p = (((T(-8.750608600031904122785e-1) * aa + T(-1.615753718733365076637e1) * w) * aa +
+                T(-7.500855792314704667340e1) * w2) *
+                   aa +
+               T(-1.228866684490136173410e2) * w3) *
+                  aa +
+              T(-6.485021904942025371773e1) * w4;
+  const T q =
+      ((((aa + T(2.485846490142306297962e1) * w) * aa + T(1.650270098316988542046e2) * w2) * aa +
+        T(4.328810604912902668951e2) * w3) *
+           aa +
+       T(4.853903996359136964868e2) * w4) *
+          aa +
+      T(1.945506571482613964425e2) * (w4 * w);
+  Argument<T> r;
+  r.numerator = a * (q + aa * p);
+  r.denominator = b * q;
+  r.high = reduced * T(kQuarterPi);
+  r.low = reduced * T(0.5 * kMoreBits);
+  r.sign = T(1);
+  // Swapped: pi/2 less it; x below 0: pi less that; y below 0: less than 0.
+  const T left = T(1) - nonNegative(x);
+  const T below = T(1) - nonNegative(y);
+  r.high = blend(swapped, T(kHalfPi) - r.high, r.high);
+  r.low = blend(swapped, T(kMoreBits) - r.low, r.low);
+  r.sign = blend(swapped, T(-1), r.sign);
+  r.high = blend(left, T(2 * kHalfPi) - r.high, r.high);
+  r.low = blend(left, T(2 * kMoreBits) - r.low, r.low);
+  r.sign = blend(left, T(0) - r.sign, r.sign);
+  r.high = blend(below, T(0) - r.high, r.high);
+  r.low = blend(below, T(0) - r.low, r.low);
+  r.sign = blend(below, T(0) - r.sign, r.sign);
+  return r;
+}
+
+template <class T>
+[[gnu::always_inline]] inline T argument(const T& y, const T& x) {
+  const Argument<T> r = argumentParts(y, x);
+  return r.given(r.numerator / r.denominator);
 }
 
 }  // namespace sv::model

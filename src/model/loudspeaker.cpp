@@ -7,9 +7,19 @@
 #include <type_traits>
 
 #include "model/air.h"
+#include "model/chain_lanes.h"
 #include "model/lanes.h"
 
 namespace sv::model {
+
+// What one solution gives its points, in lanes: the unknowns the box has (the
+// rest stay 0) and the figures read from them.
+template <class T>
+struct SolvedLanes {
+  Cx<T> current, coneVelocity, boxPressure, portFlow, rearPressure, rearPortFlow;
+  Cx<T> impedance, pressure;
+  T groupDelay = T(0);
+};
 
 namespace {
 
@@ -134,10 +144,9 @@ Loudspeaker::Loudspeaker(const DriverParameters& driver, const Box& box, const D
 // drop (as many as the box has), stamped with their slopes over angular
 // frequency for the group delay, which the same factorization gives.
 template <int N, class T>
-[[gnu::always_inline]] inline void Loudspeaker::solveAt(const double* frequencies_hz,
-                                                        SystemPoint* points) const {
+[[gnu::always_inline]] inline SolvedLanes<T> Loudspeaker::solveAt(
+    const double* frequencies_hz) const {
   using C = Cx<T>;
-  constexpr int L = laneCount<T>();
   const DriverCircuit& c = circuit_;
   const T w = T(2 * kPi) * loadLanes<T>(frequencies_hz);
   const T inverseW = T(1) / w;
@@ -179,62 +188,24 @@ template <int N, class T>
       T(c.sd) * x[kVelocity] + unknown<N>(x, kPortFlow) + T(gal_) * unknown<N>(x, kBoxPressure);
   const C radiatedSlope =
       T(c.sd) * dx[kVelocity] + unknown<N>(dx, kPortFlow) + T(gal_) * unknown<N>(dx, kBoxPressure);
-  const C impedance = T(drive_.voltage) * reciprocal(x[kCurrent]);
-  const C pressure = imaginary(w * radiation_) * radiated;
+  SolvedLanes<T> s;
+  s.current = x[kCurrent];
+  s.coneVelocity = x[kVelocity];
+  s.boxPressure = unknown<N>(x, kBoxPressure);
+  s.portFlow = unknown<N>(x, kPortFlow);
+  s.impedance = T(drive_.voltage) * reciprocal(x[kCurrent]);
+  s.pressure = imaginary(w * radiation_) * radiated;
   // The slope of the pressure's phase: Im(radiatedSlope / radiated).
-  const T groupDelay =
-      (radiatedSlope.re * radiated.im - radiatedSlope.im * radiated.re) / norm(radiated);
-  for (int k = 0; k < L; ++k) {
-    SystemPoint& p = points[k];
-    p.frequency = frequencies_hz[k];
-    p.current = lane(x[kCurrent], k);
-    p.coneVelocity = lane(x[kVelocity], k);
-    p.boxPressure = lane(unknown<N>(x, kBoxPressure), k);
-    p.portFlow = lane(unknown<N>(x, kPortFlow), k);
-    p.impedance = lane(impedance, k);
-    p.pressure = lane(pressure, k);
-    p.groupDelay = laneOf(groupDelay, k);
-  }
-}
-
-// Whole blocks of lanes, then the rest padded with the last frequency. On
-// x86-64 a second copy for processors with AVX2, chosen when the program loads,
-// holds a block in half the registers (the same operations, the same results).
-template <int N>
-SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& frequencies,
-                                                 std::vector<SystemPoint>& points) const {
-  constexpr size_t kLanes = Lanes4::kCount;
-  const size_t n = frequencies.size();
-  // Each block lands in a small array and is appended from there: cheaper than
-  // clearing the whole result first for the blocks to overwrite.
-  std::array<SystemPoint, kLanes> block;
-  for (size_t i = 0; i < n; i += kLanes) {
-    const size_t count = std::min(kLanes, n - i);
-    std::array<double, kLanes> rest{};
-    const double* f = &frequencies[i];
-    if (count < kLanes) {
-      for (size_t k = 0; k < kLanes; ++k) rest[k] = frequencies[std::min(i + k, n - 1)];
-      f = rest.data();
-    }
-    solveAt<N, Lanes4>(f, block.data());
-    points.insert(points.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count));
-  }
-}
-
-template <int N>
-SystemPoint Loudspeaker::solveOne(double frequency_hz) const {
-  SystemPoint p;
-  solveAt<N, double>(&frequency_hz, &p);
-  return p;
+  s.groupDelay = (radiatedSlope.re * radiated.im - radiatedSlope.im * radiated.re) / norm(radiated);
+  return s;
 }
 
 // Each unknown's element and its slope over angular frequency, the couplings
 // as the network gives them, and the same two solutions as the ladder's.
 template <int N, class T>
-[[gnu::always_inline]] inline void Loudspeaker::solveNetworkAt(const double* frequencies_hz,
-                                                               SystemPoint* points) const {
+[[gnu::always_inline]] inline SolvedLanes<T> Loudspeaker::solveNetworkAt(
+    const double* frequencies_hz) const {
   using C = Cx<T>;
-  constexpr int L = laneCount<T>();
   const BoxNetwork& net = network_;
   const T w = T(2 * kPi) * loadLanes<T>(frequencies_hz);
   const T inverseW = T(1) / w;
@@ -270,31 +241,89 @@ template <int N, class T>
     radiated = radiated + T(net.radiated[i]) * x[i];
     radiatedSlope = radiatedSlope + T(net.radiated[i]) * dx[i];
   }
-  const C impedance = T(drive_.voltage) * reciprocal(x[kNetCurrent]);
-  const C pressure = imaginary(w * radiation_) * radiated;
-  const T groupDelay =
-      (radiatedSlope.re * radiated.im - radiatedSlope.im * radiated.re) / norm(radiated);
-  for (int k = 0; k < L; ++k) {
-    SystemPoint& p = points[k];
-    p.frequency = frequencies_hz[k];
-    p.current = lane(x[kNetCurrent], k);
-    p.coneVelocity = lane(x[kNetVelocity], k);
-    p.boxPressure = lane(x[kNetBoxPressure], k);
-    p.portFlow = lane(x[kNetPortFlow], k);
-    p.rearPressure = lane(unknown<N>(x, kNetRearPressure), k);
-    p.rearPortFlow = lane(unknown<N>(x, kNetRearFlow), k);
-    p.impedance = lane(impedance, k);
-    p.pressure = lane(pressure, k);
-    p.groupDelay = laneOf(groupDelay, k);
+  SolvedLanes<T> s;
+  s.current = x[kNetCurrent];
+  s.coneVelocity = x[kNetVelocity];
+  s.boxPressure = x[kNetBoxPressure];
+  s.portFlow = x[kNetPortFlow];
+  s.rearPressure = unknown<N>(x, kNetRearPressure);
+  s.rearPortFlow = unknown<N>(x, kNetRearFlow);
+  s.impedance = T(drive_.voltage) * reciprocal(x[kNetCurrent]);
+  s.pressure = imaginary(w * radiation_) * radiated;
+  s.groupDelay = (radiatedSlope.re * radiated.im - radiatedSlope.im * radiated.re) / norm(radiated);
+  return s;
+}
+
+namespace {
+
+// The chain in front of the terminals: every flow and pressure (and the coil's
+// current) scaled by its gain, its delay added; the impedance is the driver's.
+template <class T>
+[[gnu::always_inline]] inline void through(const ChainLanes<T>& c, SolvedLanes<T>& s) {
+  s.current = s.current * c.gain;
+  s.coneVelocity = s.coneVelocity * c.gain;
+  s.boxPressure = s.boxPressure * c.gain;
+  s.portFlow = s.portFlow * c.gain;
+  s.rearPressure = s.rearPressure * c.gain;
+  s.rearPortFlow = s.rearPortFlow * c.gain;
+  s.pressure = s.pressure * c.gain;
+  s.groupDelay = s.groupDelay + c.groupDelay;
+}
+
+// Lane k of a solution into its point; a ladder has no rear chamber, and its
+// points keep the zeros they were made with there.
+template <bool Network, class T>
+[[gnu::always_inline]] inline void store(const SolvedLanes<T>& s, int k, double frequency_hz,
+                                         SystemPoint& p) {
+  p.frequency = frequency_hz;
+  p.current = lane(s.current, k);
+  p.coneVelocity = lane(s.coneVelocity, k);
+  p.boxPressure = lane(s.boxPressure, k);
+  p.portFlow = lane(s.portFlow, k);
+  if constexpr (Network) {
+    p.rearPressure = lane(s.rearPressure, k);
+    p.rearPortFlow = lane(s.rearPortFlow, k);
+  }
+  p.impedance = lane(s.impedance, k);
+  p.pressure = lane(s.pressure, k);
+  p.groupDelay = laneOf(s.groupDelay, k);
+}
+
+}  // namespace
+
+template <int N, bool Network, class T>
+[[gnu::always_inline]] inline SolvedLanes<T> Loudspeaker::solveLanes(
+    const double* frequencies_hz) const {
+  if constexpr (Network) {
+    return solveNetworkAt<N, T>(frequencies_hz);
+  } else {
+    return solveAt<N, T>(frequencies_hz);
   }
 }
 
-template <int N>
-SONAVENT_LANE_CLONES void Loudspeaker::solveNetworkInto(const std::vector<double>& frequencies,
-                                                        std::vector<SystemPoint>& points) const {
-  constexpr size_t kLanes = Lanes4::kCount;
+template <int N, bool Network>
+SystemPoint Loudspeaker::solveOne(double frequency_hz) const {
+  SystemPoint p;
+  store<Network>(solveLanes<N, Network, double>(&frequency_hz), 0, frequency_hz, p);
+  return p;
+}
+
+// Whole blocks of lanes, then the rest padded with the last frequency, each
+// carried through the chain (if any) while it is still in registers. On
+// x86-64 a second copy for processors with AVX2, chosen when the program
+// loads, holds a block in half the registers (the same operations, the same
+// results).
+template <int N, bool Network>
+SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& frequencies,
+                                                 const PreparedChain* chain,
+                                                 std::vector<SystemPoint>& points) const {
+  using L = Lanes4;
+  constexpr size_t kLanes = L::kCount;
   const size_t n = frequencies.size();
+  // Each block lands in a small array and is appended from there: cheaper than
+  // clearing the whole result first for the blocks to overwrite.
   std::array<SystemPoint, kLanes> block;
+  size_t step = 0;  // where the chain's phase estimate stood
   for (size_t i = 0; i < n; i += kLanes) {
     const size_t count = std::min(kLanes, n - i);
     std::array<double, kLanes> rest{};
@@ -303,79 +332,98 @@ SONAVENT_LANE_CLONES void Loudspeaker::solveNetworkInto(const std::vector<double
       for (size_t k = 0; k < kLanes; ++k) rest[k] = frequencies[std::min(i + k, n - 1)];
       f = rest.data();
     }
-    solveNetworkAt<N, Lanes4>(f, block.data());
+    SolvedLanes<L> s = solveLanes<N, Network, L>(f);
+    if (chain == nullptr) {
+      for (size_t k = 0; k < kLanes; ++k) store<Network>(s, static_cast<int>(k), f[k], block[k]);
+    } else {
+      const ChainLanes<L> c = chain->lanesAt<L>(f, step);
+      through(c, s);
+      const L phaseDeg = c.phaseRad * L(kDegreesPerRadian);
+      for (size_t k = 0; k < kLanes; ++k) {
+        store<Network>(s, static_cast<int>(k), f[k], block[k]);
+        block[k].phaseDeg = laneOf(phaseDeg, static_cast<int>(k));
+      }
+    }
     points.insert(points.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count));
   }
-}
-
-SystemPoint Loudspeaker::solveNetworkOne(double frequency_hz) const {
-  SystemPoint p;
-  switch (network_.size) {
-    case 4:
-      solveNetworkAt<4, double>(&frequency_hz, &p);
-      break;
-    case 5:
-      solveNetworkAt<5, double>(&frequency_hz, &p);
-      break;
-    default:
-      solveNetworkAt<6, double>(&frequency_hz, &p);
-      break;
-  }
-  return p;
 }
 
 SystemPoint Loudspeaker::at(double frequency_hz) const {
   switch (box_.kind) {
     case BoxKind::FreeAir:
-      return withPhase(solveOne<2>(frequency_hz));
+      return withPhase(solveOne<2, false>(frequency_hz));
     case BoxKind::Sealed:
-      return withPhase(solveOne<3>(frequency_hz));
+      return withPhase(solveOne<3, false>(frequency_hz));
     case BoxKind::Vented:
-      break;
+      return withPhase(solveOne<4, false>(frequency_hz));
     case BoxKind::PassiveRadiator:
+      return withPhase(solveOne<4, true>(frequency_hz));
     case BoxKind::Bandpass4:
+      return withPhase(solveOne<5, true>(frequency_hz));
     case BoxKind::Bandpass6Series:
     case BoxKind::Bandpass6Parallel:
-      return withPhase(solveNetworkOne(frequency_hz));
+      break;
   }
-  return withPhase(solveOne<4>(frequency_hz));
+  return withPhase(solveOne<6, true>(frequency_hz));
 }
 
-std::vector<SystemPoint> Loudspeaker::solve(const std::vector<double>& frequencies) const {
+std::vector<SystemPoint> Loudspeaker::solveThrough(const std::vector<double>& frequencies,
+                                                   const PreparedChain* chain) const {
   std::vector<SystemPoint> points;
   points.reserve(frequencies.size());
   switch (box_.kind) {
     case BoxKind::FreeAir:
-      solveInto<2>(frequencies, points);
+      solveInto<2, false>(frequencies, chain, points);
       break;
     case BoxKind::Sealed:
-      solveInto<3>(frequencies, points);
+      solveInto<3, false>(frequencies, chain, points);
       break;
     case BoxKind::Vented:
-      solveInto<4>(frequencies, points);
+      solveInto<4, false>(frequencies, chain, points);
       break;
     case BoxKind::PassiveRadiator:
-      solveNetworkInto<4>(frequencies, points);
+      solveInto<4, true>(frequencies, chain, points);
       break;
     case BoxKind::Bandpass4:
-      solveNetworkInto<5>(frequencies, points);
+      solveInto<5, true>(frequencies, chain, points);
       break;
     case BoxKind::Bandpass6Series:
     case BoxKind::Bandpass6Parallel:
-      solveNetworkInto<6>(frequencies, points);
+      solveInto<6, true>(frequencies, chain, points);
       break;
   }
   return points;
 }
 
+std::vector<SystemPoint> Loudspeaker::solve(const std::vector<double>& frequencies) const {
+  return solveThrough(frequencies, nullptr);
+}
+
+std::vector<SystemPoint> Loudspeaker::solve(const std::vector<double>& frequencies,
+                                            const FilterChain& chain) const {
+  if (chain.empty() || frequencies.empty()) return solve(frequencies);
+  PreparedChain prepared(chain);
+  const auto [lowest, highest] = std::minmax_element(frequencies.begin(), frequencies.end());
+  prepared.prepareFor(*lowest, *highest, frequencies.size());
+  return solveThrough(frequencies, &prepared);
+}
+
 std::vector<SystemPoint> Loudspeaker::sweep(const std::vector<double>& frequencies) const {
-  std::vector<SystemPoint> points = solve(frequencies);
-  if (frequencies.empty()) return points;
+  return withPhaseFollowed(solve(frequencies));
+}
+
+std::vector<SystemPoint> Loudspeaker::sweep(const std::vector<double>& frequencies,
+                                            const FilterChain& chain) const {
+  return withPhaseFollowed(solve(frequencies, chain));
+}
+
+std::vector<SystemPoint> Loudspeaker::withPhaseFollowed(std::vector<SystemPoint> points) const {
+  if (points.empty()) return points;
 
   // Far below every resonance the phase is the order's x 90 degrees; from there
   // it is followed in steps small enough that no step turns it half a circle.
   const double step = std::exp2(1.0 / 32);
-  double lowest = std::min(frequencies.front(), driver_.fs);
+  double lowest = std::min(points.front().frequency, driver_.fs);
   if (box_.tuning > 0) lowest = std::min(lowest, box_.tuning);
   if (box_.rear.tuning > 0) lowest = std::min(lowest, box_.rear.tuning);
   if (box_.radiator) lowest = std::min(lowest, box_.radiator->fs);
@@ -389,9 +437,12 @@ std::vector<SystemPoint> Loudspeaker::sweep(const std::vector<double>& frequenci
     f = next;
     return phase;
   };
+  // A point's phase so far is the chain's in front (0 without one): the box's
+  // own is what is left of the pressure's, and is what is followed.
   for (SystemPoint& point : points) {
     while (point.frequency > f * step) follow(f * step, at(f * step).phaseDeg);
-    point.phaseDeg = follow(point.frequency, degrees(std::arg(point.pressure)));
+    const double chain = point.phaseDeg;
+    point.phaseDeg = follow(point.frequency, degrees(std::arg(point.pressure)) - chain) + chain;
   }
   return points;
 }

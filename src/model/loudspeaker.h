@@ -7,6 +7,7 @@
 #include "model/box.h"
 #include "model/box_network.h"
 #include "model/driver.h"
+#include "model/filter_chain.h"
 
 // A driver in its box, driven from a voltage source, heard at a distance. At
 // each frequency the circuit is a small complex linear system: the coil's
@@ -14,6 +15,10 @@
 // velocity. Every output is read from that one solution; phasors are RMS.
 
 namespace sv::model {
+
+class PreparedChain;
+template <class T>
+struct SolvedLanes;
 
 enum class Space { Half, Full };
 
@@ -54,26 +59,36 @@ class Loudspeaker {
   std::vector<SystemPoint> solve(const std::vector<double>& frequencies) const;
   // Each frequency in turn (rising), the phase unwrapped from far below the first.
   std::vector<SystemPoint> sweep(const std::vector<double>& frequencies) const;
+  // The same through a chain of filters in front of the terminals, as
+  // applyChain (filters.h) makes each point: solve's phase is the chain's
+  // alone, sweep's the chain's and the box's.
+  std::vector<SystemPoint> solve(const std::vector<double>& frequencies,
+                                 const FilterChain& chain) const;
+  std::vector<SystemPoint> sweep(const std::vector<double>& frequencies,
+                                 const FilterChain& chain) const;
 
   // The pressure far above resonance with no coil inductance: the level that
   // 0 dB of the relative response stands for.
   double flatPressure() const;
 
  private:
-  // The solutions at as many frequencies at once as T holds, N unknowns each.
+  // The solution at as many frequencies at once as T holds, N unknowns each,
+  // on the ladder of a box of one branch or on the network of more.
   template <int N, class T>
-  void solveAt(const double* frequencies_hz, SystemPoint* points) const;
-  template <int N>
+  SolvedLanes<T> solveAt(const double* frequencies_hz) const;
+  template <int N, class T>
+  SolvedLanes<T> solveNetworkAt(const double* frequencies_hz) const;
+  template <int N, bool Network, class T>
+  SolvedLanes<T> solveLanes(const double* frequencies_hz) const;
+  template <int N, bool Network>
   SystemPoint solveOne(double frequency_hz) const;
-  template <int N>
-  void solveInto(const std::vector<double>& frequencies, std::vector<SystemPoint>& points) const;
-  // The same for the boxes of more than one branch, on their network.
-  template <int N, class T>
-  void solveNetworkAt(const double* frequencies_hz, SystemPoint* points) const;
-  template <int N>
-  void solveNetworkInto(const std::vector<double>& frequencies,
-                        std::vector<SystemPoint>& points) const;
-  SystemPoint solveNetworkOne(double frequency_hz) const;
+  template <int N, bool Network>
+  void solveInto(const std::vector<double>& frequencies, const PreparedChain* chain,
+                 std::vector<SystemPoint>& points) const;
+  std::vector<SystemPoint> solveThrough(const std::vector<double>& frequencies,
+                                        const PreparedChain* chain) const;
+  // The points' phase followed from far below the first (rising).
+  std::vector<SystemPoint> withPhaseFollowed(std::vector<SystemPoint> points) const;
 
   DriverParameters driver_;
   DriverCircuit circuit_;

@@ -73,6 +73,8 @@ check "--coil-wiring" sonavent response sealed --coil
 check "--max-tuning --max-volume" sonavent search ported --max
 check "print" sonavent search ported --style p
 check "--filter --filter-steps" sonavent search sealed --filter
+check "radiator" sonavent search r
+check "--pr-count --pr-fs --pr-qms --pr-sd --pr-vas --pr-xmax" sonavent search radiator --pr
 check "--f3-below --filter --format --from --fs" sonavent check ported --f
 
 exit $FAILED
