@@ -29,11 +29,18 @@ struct sigaction g_previous[kHandledCount];
 std::size_t g_handled_len = 0;
 struct sigaction g_previous_stop {};
 bool g_stop_handled = false;
+TerminalAnswers g_query_answers;
+
+// Late answers would reach the shell as typed input: they are read first (for a
+// moment at most), and what is typed after them stays for the shell.
+void giveBackFromQuery(int when) {
+  awaitLastAnswers(g_query_fd, g_query_answers, kLastAnswersWaitMs);
+  ::tcsetattr(g_query_fd, when, &g_query_saved);
+}
 
 void onQueryEnd(int sig) {
   const int saved_errno = errno;
-  // Late answers would reach the shell as typed input: they go with the settings.
-  ::tcsetattr(g_query_fd, TCSAFLUSH, &g_query_saved);
+  giveBackFromQuery(TCSANOW);
   // What was there before acts on the signal once this handler returns (it is
   // blocked until then): the default ends the process.
   for (std::size_t i = 0; i < g_handled_len; ++i) {
@@ -91,10 +98,11 @@ class QueryMode {
       sa.sa_flags = SA_RESTART;
       ::sigaction(SIGTSTP, &sa, nullptr);
     }
+    g_query_answers.forget();
     ::tcsetattr(fd, TCSANOW, &quiet);
   }
   ~QueryMode() {
-    ::tcsetattr(g_query_fd, TCSAFLUSH, &g_query_saved);
+    giveBackFromQuery(TCSADRAIN);
     if (g_stop_handled) ::sigaction(SIGTSTP, &g_previous_stop, nullptr);
     g_stop_handled = false;
     for (std::size_t i = 0; i < g_handled_len; ++i) {
@@ -138,7 +146,7 @@ bool showPictureInline(const ScreenModel& model, std::string& error) {
     quiet.c_cc[VMIN] = 1;
     quiet.c_cc[VTIME] = 0;
     const QueryMode mode(fd, saved, quiet);
-    caps = queryTerminalCaps(fd, fd, nullptr, true);
+    caps = queryTerminalCaps(fd, fd, nullptr, true, &g_query_answers);
   }
   ::close(fd);
   if (!writeAll(STDOUT_FILENO, inlineGraphicsFrame(model, caps))) {

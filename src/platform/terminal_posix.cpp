@@ -13,6 +13,7 @@
 
 #include "platform/kitty.h"
 #include "platform/posix_io.h"
+#include "platform/terminal_answers.h"
 #include "platform/terminal_query_posix.h"
 
 namespace sv {
@@ -44,13 +45,47 @@ volatile sig_atomic_t g_suspended = 0;  // stopped by SIGTSTP with the terminal 
 volatile sig_atomic_t g_child = 0;      // the process the terminal is handed over to
 bool g_can_stop = true;                 // SIGTSTP was not ignored when the program started
 int g_wake[2] = {-1, -1};               // a resize or a resume wakes the poll through this pipe
+// The answers still to come, counted from every byte read. The main flow
+// changes it only with the signals held whose handlers read it.
+TerminalAnswers g_answers;
+// What the wait for the last answers read (answers and keys alike), for the
+// program to take when it goes on after a stop.
+char g_late_input[512];
+volatile sig_atomic_t g_late_input_len = 0;
+
+// The ending signals and the stop held back for a moment, so that their
+// handlers never see what they read half changed.
+class HeldSignals {
+ public:
+  HeldSignals() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kEndSignals) sigaddset(&held, sig);
+    sigaddset(&held, SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &held, &saved_);
+  }
+  ~HeldSignals() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  HeldSignals(const HeldSignals&) = delete;
+  HeldSignals& operator=(const HeldSignals&) = delete;
+
+ private:
+  sigset_t saved_{};
+};
 
 void writeRaw(const char* bytes, size_t length) {
   writeAll(g_fd, bytes, length);
 }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
-void restoreFromSignal() {
+// Before the terminal goes back to the shell, the answers still due are read:
+// there they would be echoed, or read as typed.
+void takeLastAnswers() {
+  awaitLastAnswers(g_fd, g_answers, kLastAnswersWaitMs, g_late_input, sizeof g_late_input,
+                   &g_late_input_len);
+}
+
+// Async-signal-safe: write(2), tcsetattr(3) and takeLastAnswers() only. With
+// take_answers the terminal goes to the shell, which must not get them.
+void restoreFromSignal(bool take_answers) {
   if (!g_active) return;
   g_active = 0;
   // The signal may have cut a sequence short: CAN ends it before ours begin.
@@ -59,6 +94,7 @@ void restoreFromSignal() {
   g_transfer_open = 0;
   if (g_picture) writeRaw(g_leave_picture, g_leave_picture_len);
   writeRaw(kLeaveScreen, std::strlen(kLeaveScreen));
+  if (take_answers) takeLastAnswers();
   ::tcsetattr(g_fd, TCSANOW, &g_saved);
 }
 
@@ -110,7 +146,7 @@ void endChildFromSignal() {
 void onEndSignal(int sig) {
   const int saved_errno = errno;
   if (sig == SIGTERM || sig == SIGHUP) endChildFromSignal();
-  restoreFromSignal();
+  restoreFromSignal(true);
   ::signal(sig, SIG_DFL);
   ::raise(sig);
   errno = saved_errno;
@@ -130,7 +166,7 @@ void onStop(int) {
   const int saved_errno = errno;
   const bool had_terminal = g_active;
   if (had_terminal) {
-    restoreFromSignal();
+    restoreFromSignal(true);
     g_suspended = 1;
   }
   // Stop as the default action would; the handler goes on after SIGCONT (at once
@@ -154,7 +190,7 @@ void onStop(int) {
 void onContinue(int) {
   const int saved_errno = errno;
   if (g_active && !g_suspended) {
-    restoreFromSignal();
+    restoreFromSignal(false);
     retakeFromSignal();
   }
   errno = saved_errno;
@@ -170,7 +206,10 @@ void installStopHandler() {
 
 void installHandlers() {
   struct sigaction sa {};
+  // One ending signal at a time: a second one waits until the terminal is back.
   sigemptyset(&sa.sa_mask);
+  for (int sig : kEndSignals) sigaddset(&sa.sa_mask, sig);
+  sigaddset(&sa.sa_mask, SIGTSTP);
   sa.sa_handler = onEndSignal;
   for (int sig : kEndSignals) ::sigaction(sig, &sa, nullptr);
   for (int sig : kFatalSignals) ::sigaction(sig, &sa, nullptr);
@@ -179,6 +218,7 @@ void installHandlers() {
   ::sigaction(SIGTSTP, nullptr, &stop);
   g_can_stop = stop.sa_handler != SIG_IGN;
   if (g_can_stop) installStopHandler();
+  sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   sa.sa_handler = onContinue;
   ::sigaction(SIGCONT, &sa, nullptr);
@@ -237,6 +277,8 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
   std::unique_ptr<Terminal> terminal(new Terminal(fd, saved));
   g_fd = fd;
   g_saved = saved;
+  g_answers.forget();
+  g_late_input_len = 0;
   installHandlers();
   terminal->enter();
   // Ask what the terminal can show. The answer is read with the keys that
@@ -250,6 +292,7 @@ std::unique_ptr<Terminal> Terminal::open(std::string& error) {
       env.more_queries_safe
           ? graphicsSizeRequest(query.caps().window_width_px, query.caps().window_height_px)
           : std::string();
+  terminal->expectAnswer();
   terminal->writeAll(larger + capsQueryBytes(env.kitty_query_safe, false, env.more_queries_safe));
   terminal->query_due_ =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kCapsQueryTimeoutMs);
@@ -266,8 +309,7 @@ Terminal::~Terminal() {
     std::string out = presenter_.releaseBytes();
     out += kLeaveAlternate;
     writeAll(out);
-    g_active = 0;
-    ::tcsetattr(fd_, TCSADRAIN, &saved_);
+    giveBack();
   }
   removeHandlers();
   ::close(g_wake[0]);
@@ -301,6 +343,31 @@ void Terminal::drainWakePipe() {
   char drain[64];
   while (::read(g_wake[0], drain, sizeof drain) > 0) {
   }
+  takeLateInput();  // a resume wakes the poll
+}
+
+void Terminal::expectAnswer() {
+  const HeldSignals held;
+  g_answers.expect();
+}
+
+void Terminal::giveBack() {
+  // The rest of the output goes first, with the signals free to end the program.
+  ::tcdrain(fd_);
+  const HeldSignals held;  // an ending signal now finds the terminal given back
+  takeLastAnswers();
+  g_active = 0;
+  ::tcsetattr(fd_, TCSADRAIN, &saved_);
+}
+
+void Terminal::takeLateInput() {
+  std::string late;
+  {
+    const HeldSignals held;
+    late.assign(g_late_input, static_cast<size_t>(g_late_input_len));
+    g_late_input_len = 0;
+  }
+  if (!late.empty()) takeInput(late);
 }
 
 const TerminalCaps& Terminal::caps() {
@@ -389,6 +456,7 @@ void Terminal::sendPiece() {
   writeAll(std::string_view(unsent_).substr(0, end));
   unsent_.erase(0, end);
   g_transfer_open = unsent_.empty() ? 0 : 1;
+  expectAnswer();
   writeAll(kStatusQuery);
   picture_in_flight_ = true;
   // A terminal that does not answer after all holds the pictures up only so
@@ -415,6 +483,7 @@ void Terminal::present(const ScreenModel& model, bool cursor_visible) {
     // bytes): forget it, so the next frame is painted whole.
     presenter_.releaseBytes();
     g_resized = 1;  // the window may have changed meanwhile
+    takeLateInput();
   }
   checkResize();
   const bool graphics = isGraphics(model.mode());
@@ -446,16 +515,27 @@ void Terminal::present(const ScreenModel& model, bool cursor_visible) {
 
 void Terminal::readInput() {
   char buf[4096];
-  const ssize_t n = ::read(fd_, buf, sizeof buf);
+  ssize_t n = 0;
+  int read_errno = 0;
+  {
+    // Read only when poll(2) has seen input, so the signals are held for no time.
+    const HeldSignals held;
+    n = ::read(fd_, buf, sizeof buf);
+    read_errno = errno;
+    for (ssize_t i = 0; i < n; ++i) g_answers.feed(static_cast<unsigned char>(buf[i]));
+  }
   if (n <= 0) {
     // End of input: the terminal is gone, and a program without one cannot go on.
-    if (n == 0 || (errno != EINTR && errno != EAGAIN)) ::raise(SIGHUP);
+    if (n == 0 || (read_errno != EINTR && read_errno != EAGAIN)) ::raise(SIGHUP);
     return;
   }
+  takeInput(std::string_view(buf, static_cast<size_t>(n)));
+}
+
+void Terminal::takeInput(std::string_view bytes) {
   // Ctrl-C comes as a byte in raw mode; it is the program's Ctrl-Break and ends it
   // at once, even in the middle of a pause.
-  if (std::memchr(buf, kCtrlC, static_cast<size_t>(n)) != nullptr) ::raise(SIGINT);
-  const std::string_view bytes(buf, static_cast<size_t>(n));
+  if (bytes.find(kCtrlC) != std::string_view::npos) ::raise(SIGINT);
   if (query_) {
     takeQueryReplies(bytes);
   } else {
@@ -572,8 +652,8 @@ void Terminal::handOver() {
   out += kLeaveAlternate;
   writeAll(out);
   g_picture = 0;
-  g_active = 0;
-  ::tcsetattr(fd_, TCSADRAIN, &saved_);
+  giveBack();
+  takeLateInput();  // keys typed meanwhile are the program's when it takes the terminal back
 }
 
 void Terminal::takeBack() {

@@ -65,6 +65,15 @@ class Terminal {
   // Waits up to timeout_ms (-1: for ever) for input or a resize and takes what came.
   void waitInput(int timeout_ms);
   void readInput();
+  // Bytes from the terminal, once the count of answers due has seen them.
+  void takeInput(std::string_view bytes);
+  // What the wait for the last answers read in a stop's handler, taken as input.
+  void takeLateInput();
+  // A question goes out whose answer must not reach whoever has the terminal next.
+  void expectAnswer();
+  // The terminal's own settings again, once the answers still due have come
+  // (within a bound); it then belongs to the shell.
+  void giveBack();
   // Typed bytes to the key decoder: Ctrl-Z suspends the program instead (it is no
   // key of the program), and keys typed while the notice hides the screen are
   // dropped, as they would act unseen.

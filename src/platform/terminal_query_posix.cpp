@@ -92,7 +92,7 @@ bool writeBytes(int fd, const std::string& bytes) {
 }
 
 // Feeds the parser until its DA1 answer comes or the time is up.
-void readAnswers(int in_fd, CapsReplyParser& parser) {
+void readAnswers(int in_fd, CapsReplyParser& parser, TerminalAnswers* answers) {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::milliseconds(kCapsQueryTimeoutMs);
   char buf[256];
@@ -107,19 +107,24 @@ void readAnswers(int in_fd, CapsReplyParser& parser) {
     const ssize_t n = ::read(in_fd, buf, sizeof buf);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return;
+    if (answers) {
+      for (ssize_t i = 0; i < n; ++i) answers->feed(static_cast<unsigned char>(buf[i]));
+    }
     parser.feed(std::string_view(buf, static_cast<size_t>(n)));
   }
 }
 
 }  // namespace
 
-TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input, bool at_cursor) {
+TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input, bool at_cursor,
+                               TerminalAnswers* answers) {
   CapsReplyParser parser;
   readWindowSize(out_fd, parser.caps());
   const TerminalEnvironment env = readTerminalEnvironment();
   parser.caps().true_colour = env.true_colour;
+  if (answers) answers->expect();
   if (writeBytes(out_fd, capsQueryBytes(env.kitty_query_safe, at_cursor, env.more_queries_safe)))
-    readAnswers(in_fd, parser);
+    readAnswers(in_fd, parser, answers);
   parser.finish();
   if (other_input) *other_input += parser.otherInput();
   return parser.caps();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/terminal_answers.h"
 #include "platform/terminal_caps.h"
 
 namespace sv {
@@ -21,9 +22,10 @@ TerminalEnvironment readTerminalEnvironment();
 // Asks the terminal what it can show and waits for the answer, reading the
 // replies on `in_fd` (raw mode) until the DA1 answer or kCapsQueryTimeoutMs. Keys typed during the
 // query go to `other_input` when given (the keyboard should take them first), else they are lost.
-// With at_cursor the query is asked at the cursor instead of the top left.
+// With at_cursor the query is asked at the cursor instead of the top left. `answers`, when
+// given, counts the answers still due (also those that do not come in time).
 TerminalCaps queryTerminalCaps(int in_fd, int out_fd, std::string* other_input = nullptr,
-                               bool at_cursor = false);
+                               bool at_cursor = false, TerminalAnswers* answers = nullptr);
 
 // Fills the window's size in cells and pixels from TIOCGWINSZ (after SIGWINCH too).
 void readWindowSize(int fd, TerminalCaps& caps);
