@@ -9,11 +9,15 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$here/.." -B "$build" -DCMAKE_BUILD_TYPE=Release -DSONAVENT_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target sonavent_bench >/dev/null
+# The two are run in turns, twenty times each in a shuffled order, and compared
+# by their medians: a shared machine's slow spells then fall on both alike.
 json="$("$build/bench/sonavent_bench" --benchmark_filter='^filters/' --benchmark_format=json \
-  --benchmark_min_time=0.5 2>/dev/null)"
+  --benchmark_min_time=0.1 --benchmark_repetitions=20 --benchmark_enable_random_interleaving=true \
+  --benchmark_report_aggregates_only=true 2>/dev/null)"
 python3 - "$json" <<'PY'
 import json, sys
-times = {b["name"]: b["real_time"] for b in json.loads(sys.argv[1])["benchmarks"]}
+times = {b["run_name"]: b["real_time"] for b in json.loads(sys.argv[1])["benchmarks"]
+         if b.get("aggregate_name") == "median"}
 bare = times["filters/sweep_10000_points"]
 chain = times["filters/sweep_10000_points_eight_sections"]
 print(f"sweep, 10,000 points:                   {bare:8.3f} ms")

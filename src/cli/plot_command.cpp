@@ -101,7 +101,7 @@ std::vector<Figure> timeCurve(const Design& design, const PlotDesign& given, con
                               std::string& note) {
   std::vector<Figure> values;
   if (!design.complete()) return values;
-  const model::FilterChain chain = readFilters(given.filters);
+  const model::ChainResponse filters(readFilters(given.filters));
   std::function<std::complex<double>(double)> response;
   std::optional<ModelDesign> m;
   std::optional<ResponseModel> model;
@@ -113,11 +113,11 @@ std::vector<Figure> timeCurve(const Design& design, const PlotDesign& given, con
     if (!e.qes.empty()) entries.qes = readNumber("--qes", e.qes, {0.01f, 999.0f, Unit::None});
     m = modelDesign(design, o.model, entries, std::nullopt);
     if (!m->speaker) return values;
-    response = [&](double f) { return relativeResponse(*m->speaker, chain, f); };
+    response = [&](double f) { return relativeResponse(*m->speaker, filters, f); };
   } else {
     model = responseModel(design, steps);
     if (!model) return values;
-    response = [&](double f) { return relativeResponse(*model, chain, f); };
+    response = [&](double f) { return relativeResponse(*model, filters, f); };
   }
   const TimeResponse r = timeResponse(response, duration_ms / 1000, shape);
   const size_t stride = timeStride(r.values.size());
@@ -404,10 +404,11 @@ int plotScreen(Context& context, const PlotOptions& o, const DesignOptions& give
   program->driver = design.driver;
   program->design = design.record();
   // A point whose step failed keeps the 0 the table starts with.
+  const model::ChainResponse filters(chain);
   for (const ResponsePoint& p : designResponse(design, resolution, steps)) {
     if (!p.level_db) continue;
     const double filter =
-        chain.empty() ? 0 : 20 * std::log10(std::abs(model::chainAt(chain, p.frequency_hz).gain));
+        filters.empty() ? 0 : 20 * std::log10(std::abs(filters.at(p.frequency_hz).gain));
     program->responseDb[static_cast<size_t>(p.frequency_hz)] = *p.level_db + filter;
   }
   SvgRecorder recorder(program->screen());
@@ -503,8 +504,9 @@ std::vector<Figure> designCurve(const Design& design, const PlotDesign& given, c
   if (!design.complete()) return values;
   const model::FilterChain chain = readFilters(given.filters);
   std::vector<model::ChainPoint> filter(frequencies.size());
-  for (size_t i = 0; i < frequencies.size() && !chain.empty(); ++i) {
-    filter[i] = model::chainAt(chain, frequencies[i]);
+  const model::ChainResponse filters(chain);
+  for (size_t i = 0; i < frequencies.size() && !filters.empty(); ++i) {
+    filter[i] = filters.at(frequencies[i]);
   }
   auto scaled = [](Figure v, double by) { return v ? Figure(*v * by) : v; };
   auto shifted = [](Figure v, double by) { return v ? Figure(*v + by) : v; };

@@ -187,8 +187,8 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
   for (double f : frequencies) lines.push_back(powerLine(model, f, volts, line));
   const model::FilterChain chain = readFilters(o.filters);
   if (!chain.empty()) {
-    for (size_t i = 0; i < lines.size(); ++i)
-      throughChain(model::chainAt(chain, frequencies[i]), lines[i]);
+    const model::ChainResponse filters(chain);
+    for (size_t i = 0; i < lines.size(); ++i) throughChain(filters.at(frequencies[i]), lines[i]);
   }
 
   out.text.emplace_back();

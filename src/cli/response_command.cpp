@@ -190,7 +190,7 @@ int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& g
   }
   const double duration_ms =
       o.duration.empty() ? 50 : readNumber("--duration", o.duration, kDurationMs);
-  const model::FilterChain chain = readFilters(o.filters);
+  const model::ChainResponse filters(readFilters(o.filters));
   const TimeShape shape = o.time == "step" ? TimeShape::Step : TimeShape::Impulse;
   Steps steps;
   const Design design = computeDesign(given, context.machine.platform().files, steps);
@@ -207,10 +207,10 @@ int runTimeResponse(Context& context, ResponseOptions& o, const DesignOptions& g
   std::optional<ResponseModel> model;
   if (modelOnly) {
     m = modelDesign(design, o.model, false);
-    if (m->speaker) response = [&](double f) { return relativeResponse(*m->speaker, chain, f); };
+    if (m->speaker) response = [&](double f) { return relativeResponse(*m->speaker, filters, f); };
   } else if (design.complete()) {
     model = responseModel(design, steps);
-    if (model) response = [&](double f) { return relativeResponse(*model, chain, f); };
+    if (model) response = [&](double f) { return relativeResponse(*model, filters, f); };
   }
   if (response) {
     const TimeResponse r = timeResponse(response, duration_ms / 1000, shape);
@@ -281,6 +281,7 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
     } else {
       for (int f : responseGrid(resolution)) frequencies.push_back(f);
     }
+    const model::ChainResponse filters(chain);
     for (double f : frequencies) {
       // Outside the screens' table the level is not clamped.
       std::vector<Figure> row = {
@@ -293,8 +294,8 @@ int runResponse(Context& context, ResponseOptions& o, const DesignOptions& given
         const Figure own = levelAt(*model, f, unclamped);
         held = own && row[1] ? Figure(*own == *row[1] ? 0 : 1) : Figure{};
       }
-      if (!chain.empty()) {
-        const model::ChainPoint c = model::chainAt(chain, f);
+      if (!filters.empty()) {
+        const model::ChainPoint c = filters.at(f);
         addTo(row[1], 20 * std::log10(std::abs(c.gain)));
         if (o.phase) addTo(row[2], c.phaseRad * 180 / std::numbers::pi);
         if (o.delay) addTo(row.back(), c.groupDelay * 1000);

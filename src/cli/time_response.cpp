@@ -67,20 +67,20 @@ TimeResponse timeResponse(const std::function<std::complex<double>(double)>& res
   return result;
 }
 
-std::complex<double> relativeResponse(const ResponseModel& model, const model::FilterChain& chain,
+std::complex<double> relativeResponse(const ResponseModel& model, const model::ChainResponse& chain,
                                       double frequency_hz) {
   const TransferPoint t = transferAt(model, frequency_hz);
   std::complex<double> h = t.numerator / std::complex<double>(t.real, t.imaginary);
   for (int i = 0; i < t.order; ++i) h *= std::complex<double>(0, 1);
-  if (!chain.empty()) h *= model::chainAt(chain, frequency_hz).gain;
+  if (!chain.empty()) h *= chain.at(frequency_hz).gain;
   return h;
 }
 
 std::complex<double> relativeResponse(const model::Loudspeaker& speaker,
-                                      const model::FilterChain& chain, double frequency_hz) {
+                                      const model::ChainResponse& chain, double frequency_hz) {
   if (frequency_hz <= 0) return 0;
   std::complex<double> h = speaker.at(frequency_hz).pressure / speaker.flatPressure();
-  if (!chain.empty()) h *= model::chainAt(chain, frequency_hz).gain;
+  if (!chain.empty()) h *= chain.at(frequency_hz).gain;
   return h;
 }
 

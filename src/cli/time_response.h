@@ -37,12 +37,12 @@ TimeResponse timeResponse(const std::function<std::complex<double>(double)>& res
 
 // The relative response of a design's transfer function, the chain applied,
 // as a complex ratio: the box's high-pass (j x)^order over its denominator.
-std::complex<double> relativeResponse(const ResponseModel& model, const model::FilterChain& chain,
+std::complex<double> relativeResponse(const ResponseModel& model, const model::ChainResponse& chain,
                                       double frequency_hz);
 // The same of a box only the physical model has: its pressure over the level
 // that 0 dB of its relative response stands for, the chain applied; nothing
 // at 0 hertz, where every such box is closed to the air or cuts off.
 std::complex<double> relativeResponse(const model::Loudspeaker& speaker,
-                                      const model::FilterChain& chain, double frequency_hz);
+                                      const model::ChainResponse& chain, double frequency_hz);
 
 }  // namespace sv::cli

@@ -68,8 +68,9 @@ std::vector<GridGain> gridGains(const FilterChain& chain, const std::vector<doub
   std::vector<GridGain> gains;
   if (chain.empty()) return gains;
   gains.reserve(frequencies.size());
+  const ChainResponse filters(chain);
   for (const double f : frequencies) {
-    const double g = std::abs(chainAt(chain, f).gain);
+    const double g = std::abs(filters.at(f).gain);
     gains.push_back({g, 20 * std::log10(g)});
   }
   return gains;
@@ -82,6 +83,7 @@ BoxVerdict judgeOnGrid(const DriverParameters& driver, const Loudspeaker& s,
   BoxVerdict v;
   const Box& box = s.box();
   v.box = box;
+  const ChainResponse filters(chain);
   const Drive& drive = s.drive();
   const double powerIn = drive.voltage * drive.voltage / s.circuit().re;
   double gainSquared = chain.empty() ? 1 : 0;
@@ -132,7 +134,7 @@ BoxVerdict judgeOnGrid(const DriverParameters& driver, const Loudspeaker& s,
       for (int k = 0; k < 20 && hi / lo > 1.0005; ++k) {
         const double mid = std::sqrt(lo * hi);
         SystemPoint p = s.at(mid);
-        if (!chain.empty()) applyChain(chain, p);
+        filters.apply(p);
         if (relativeLevelDb(s, p) < kDown) {
           lo = mid;
         } else {
@@ -145,7 +147,7 @@ BoxVerdict judgeOnGrid(const DriverParameters& driver, const Loudspeaker& s,
   // Where a figure is worst between two points and near its limit, its peak.
   auto point = [&](double f) {
     SystemPoint p = s.at(f);
-    applyChain(chain, p);
+    filters.apply(p);
     return p;
   };
   auto near = [&](int at, double worst, double limit) {

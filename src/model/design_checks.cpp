@@ -48,8 +48,9 @@ DesignFigures readFigures(const Loudspeaker& speaker, const FilterChain& chain,
   if (chain.empty()) {
     d.power = {power, points.front().frequency};
   } else {
+    const ChainResponse filters(chain);
     d.power = worstOf(points, [&](const SystemPoint& p, size_t) {
-      return power * std::norm(chainAt(chain, p.frequency).gain);
+      return power * std::norm(filters.at(p.frequency).gain);
     });
   }
   if (speaker.box().port) {
@@ -92,10 +93,11 @@ double bisectF3(const Loudspeaker& speaker, const FilterChain& chain, double bel
                 double above_hz) {
   double lo = below_hz;
   double hi = above_hz;
+  const ChainResponse filters(chain);
   for (int k = 0; k < 20 && hi / lo > 1.0005; ++k) {
     const double mid = std::sqrt(lo * hi);
     SystemPoint p = speaker.at(mid);
-    applyChain(chain, p);
+    filters.apply(p);
     (relativeLevelDb(speaker, p) < kDown ? lo : hi) = mid;
   }
   return hi;

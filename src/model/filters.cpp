@@ -262,6 +262,21 @@ void applyChain(const FilterChain& chain, SystemPoint& point) {
   if (!chain.empty()) applyPoint(chainAt(chain, point.frequency), point);
 }
 
+ChainResponse::ChainResponse() = default;
+ChainResponse::ChainResponse(const FilterChain& chain)
+    : prepared_(chain.empty() ? nullptr : std::make_unique<PreparedChain>(chain)) {}
+ChainResponse::ChainResponse(ChainResponse&&) noexcept = default;
+ChainResponse& ChainResponse::operator=(ChainResponse&&) noexcept = default;
+ChainResponse::~ChainResponse() = default;
+
+ChainPoint ChainResponse::at(double frequency_hz) const {
+  return prepared_ ? prepared_->at(frequency_hz) : ChainPoint{};
+}
+
+void ChainResponse::apply(SystemPoint& point) const {
+  if (prepared_) applyPoint(prepared_->at(point.frequency), point);
+}
+
 namespace {
 
 // Four points at a time, the rest padded with the last frequency. On x86-64 a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "model/filter_chain.h"
@@ -38,6 +39,27 @@ FilterChain flatGain(double gain_db);
 FilterChain allPass(double f_hz, double q = 0);
 
 ChainPoint chainAt(const FilterChain& chain, double frequency_hz);
+
+class PreparedChain;
+
+// A chain made ready once for many frequencies taken one at a time, where
+// chainAt and applyChain make it anew at each call.
+class ChainResponse {
+ public:
+  ChainResponse();  // no filters
+  explicit ChainResponse(const FilterChain& chain);
+  ChainResponse(ChainResponse&&) noexcept;
+  ChainResponse& operator=(ChainResponse&&) noexcept;
+  ~ChainResponse();
+
+  bool empty() const { return prepared_ == nullptr; }
+  ChainPoint at(double frequency_hz) const;
+  // As applyChain does.
+  void apply(SystemPoint& point) const;
+
+ private:
+  std::unique_ptr<PreparedChain> prepared_;  // none for an empty chain
+};
 
 // The point as the chain in front of the terminals makes it: every flow and
 // pressure (and the coil's current) scaled by the chain's gain, its phase and

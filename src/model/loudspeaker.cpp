@@ -258,14 +258,17 @@ namespace {
 
 // The chain in front of the terminals: every flow and pressure (and the coil's
 // current) scaled by its gain, its delay added; the impedance is the driver's.
-template <class T>
+// Of N unknowns on a ladder (no rear chamber) the rest are 0 and stay so.
+template <int N, bool Network, class T>
 [[gnu::always_inline]] inline void through(const ChainLanes<T>& c, SolvedLanes<T>& s) {
   s.current = s.current * c.gain;
   s.coneVelocity = s.coneVelocity * c.gain;
-  s.boxPressure = s.boxPressure * c.gain;
-  s.portFlow = s.portFlow * c.gain;
-  s.rearPressure = s.rearPressure * c.gain;
-  s.rearPortFlow = s.rearPortFlow * c.gain;
+  if constexpr (Network || N > kBoxPressure) s.boxPressure = s.boxPressure * c.gain;
+  if constexpr (Network || N > kPortFlow) s.portFlow = s.portFlow * c.gain;
+  if constexpr (Network) {
+    s.rearPressure = s.rearPressure * c.gain;
+    s.rearPortFlow = s.rearPortFlow * c.gain;
+  }
   s.pressure = s.pressure * c.gain;
   s.groupDelay = s.groupDelay + c.groupDelay;
 }
@@ -308,47 +311,26 @@ SystemPoint Loudspeaker::solveOne(double frequency_hz) const {
   return p;
 }
 
-// Whole blocks of lanes, then the rest padded with the last frequency, each
-// carried through the chain (if any) while it is still in registers. On
+// Runs of sixteen blocks of lanes, the last padded with the last frequency,
+// written in place and appended a run at a time. Through a chain, the chain is
+// worked out for the whole run first: each block's chain waits mostly on its
+// own arithmetic's latency, and a run of them side by side keeps the processor
+// busy; then each block goes through it while its solution is in registers. On
 // x86-64 a second copy for processors with AVX2, chosen when the program
 // loads, holds a block in half the registers (the same operations, the same
 // results).
-template <int N, bool Network>
+template <int N, bool Network, bool Filtered>
 SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& frequencies,
                                                  const PreparedChain* chain,
                                                  std::vector<SystemPoint>& points) const {
   using L = Lanes4;
   constexpr size_t kLanes = L::kCount;
-  const size_t n = frequencies.size();
-  // Each block lands in a small array and is appended from there: cheaper than
-  // clearing the whole result first for the blocks to overwrite.
-  std::array<SystemPoint, kLanes> block;
-  auto append = [&](size_t count) {
-    points.insert(points.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(count));
-  };
-  if (chain == nullptr) {
-    for (size_t i = 0; i < n; i += kLanes) {
-      const size_t count = std::min(kLanes, n - i);
-      std::array<double, kLanes> rest{};
-      const double* f = &frequencies[i];
-      if (count < kLanes) {
-        for (size_t k = 0; k < kLanes; ++k) rest[k] = frequencies[std::min(i + k, n - 1)];
-        f = rest.data();
-      }
-      const SolvedLanes<L> s = solveLanes<N, Network, L>(f);
-      for (size_t k = 0; k < kLanes; ++k) store<Network>(s, static_cast<int>(k), f[k], block[k]);
-      append(count);
-    }
-    return;
-  }
-  // The chain is worked out for a run of blocks before they are solved: each
-  // block's chain waits mostly on its own arithmetic's latency, and a run of
-  // them side by side keeps the processor busy.
   constexpr size_t kRun = 16;
+  const size_t n = frequencies.size();
   std::array<double, kRun * kLanes> rest{};
-  std::array<ChainLanes<L>, kRun> filters;
   std::array<SystemPoint, kRun * kLanes> solved;
-  size_t step = 0;  // where the chain's phase estimate stood
+  [[maybe_unused]] std::array<ChainLanes<L>, kRun> filters;
+  [[maybe_unused]] size_t step = 0;  // where the chain's phase estimate stood
   for (size_t from = 0; from < n; from += kRun * kLanes) {
     const size_t count = std::min(kRun * kLanes, n - from);
     const size_t blocks = (count + kLanes - 1) / kLanes;
@@ -359,21 +341,33 @@ SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& freq
       }
       f = rest.data();
     }
-    for (size_t b = 0; b < blocks; ++b) filters[b] = chain->lanesAt<L>(&f[b * kLanes], step);
+    if constexpr (Filtered) {
+      for (size_t b = 0; b < blocks; ++b) filters[b] = chain->lanesAt<L>(&f[b * kLanes], step);
+    }
     for (size_t b = 0; b < blocks; ++b) {
       const double* fb = &f[b * kLanes];
       SolvedLanes<L> s = solveLanes<N, Network, L>(fb);
-      const ChainLanes<L>& c = filters[b];
-      through(c, s);
-      const L phaseDeg = c.phaseRad * L(kDegreesPerRadian);
-      for (size_t k = 0; k < kLanes; ++k) {
-        SystemPoint& p = solved[b * kLanes + k];
-        store<Network>(s, static_cast<int>(k), fb[k], p);
-        p.phaseDeg = laneOf(phaseDeg, static_cast<int>(k));
+      SystemPoint* p = &solved[b * kLanes];
+      if constexpr (Filtered) {
+        const ChainLanes<L>& c = filters[b];
+        through<N, Network>(c, s);
+        const L phaseDeg = c.phaseRad * L(kDegreesPerRadian);
+        for (size_t k = 0; k < kLanes; ++k) p[k].phaseDeg = laneOf(phaseDeg, static_cast<int>(k));
       }
+      for (size_t k = 0; k < kLanes; ++k) store<Network>(s, static_cast<int>(k), fb[k], p[k]);
     }
     points.insert(points.end(), solved.begin(),
                   solved.begin() + static_cast<std::ptrdiff_t>(count));
+  }
+}
+
+template <int N, bool Network>
+void Loudspeaker::solveInto(const std::vector<double>& frequencies, const PreparedChain* chain,
+                            std::vector<SystemPoint>& points) const {
+  if (chain == nullptr) {
+    solveInto<N, Network, false>(frequencies, nullptr, points);
+  } else {
+    solveInto<N, Network, true>(frequencies, chain, points);
   }
 }
 

@@ -85,6 +85,9 @@ class Loudspeaker {
   template <int N, bool Network>
   void solveInto(const std::vector<double>& frequencies, const PreparedChain* chain,
                  std::vector<SystemPoint>& points) const;
+  template <int N, bool Network, bool Filtered>
+  void solveInto(const std::vector<double>& frequencies, const PreparedChain* chain,
+                 std::vector<SystemPoint>& points) const;
   std::vector<SystemPoint> solveThrough(const std::vector<double>& frequencies,
                                         const PreparedChain* chain) const;
   // The points' phase followed from far below the first (rising).
