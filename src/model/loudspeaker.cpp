@@ -91,6 +91,18 @@ C unknown(const std::array<C, N>& x, int i) {
   return i < N ? x[static_cast<size_t>(i)] : C{};
 }
 
+// The figures read from a solution's current and what it radiates (and its
+// slope over angular frequency): the impedance, the pressure and its delay.
+template <class T>
+[[gnu::always_inline]] inline void radiate(SolvedLanes<T>& s, const T& w, double voltage,
+                                           double radiation, const Cx<T>& radiated,
+                                           const Cx<T>& radiatedSlope) {
+  s.impedance = T(voltage) * reciprocal(s.current);
+  s.pressure = imaginary(w * radiation) * radiated;
+  // The slope of the pressure's phase: Im(radiatedSlope / radiated).
+  s.groupDelay = (radiatedSlope.re * radiated.im - radiatedSlope.im * radiated.re) / norm(radiated);
+}
+
 void checkDrive(const Drive& drive) {
   if (!(std::isfinite(drive.voltage) && drive.voltage > 0)) {
     throw ModelError("the drive must be above 0");
@@ -193,10 +205,7 @@ template <int N, class T>
   s.coneVelocity = x[kVelocity];
   s.boxPressure = unknown<N>(x, kBoxPressure);
   s.portFlow = unknown<N>(x, kPortFlow);
-  s.impedance = T(drive_.voltage) * reciprocal(x[kCurrent]);
-  s.pressure = imaginary(w * radiation_) * radiated;
-  // The slope of the pressure's phase: Im(radiatedSlope / radiated).
-  s.groupDelay = (radiatedSlope.re * radiated.im - radiatedSlope.im * radiated.re) / norm(radiated);
+  radiate(s, w, drive_.voltage, radiation_, radiated, radiatedSlope);
   return s;
 }
 
@@ -248,9 +257,7 @@ template <int N, class T>
   s.portFlow = x[kNetPortFlow];
   s.rearPressure = unknown<N>(x, kNetRearPressure);
   s.rearPortFlow = unknown<N>(x, kNetRearFlow);
-  s.impedance = T(drive_.voltage) * reciprocal(x[kNetCurrent]);
-  s.pressure = imaginary(w * radiation_) * radiated;
-  s.groupDelay = (radiatedSlope.re * radiated.im - radiatedSlope.im * radiated.re) / norm(radiated);
+  radiate(s, w, drive_.voltage, radiation_, radiated, radiatedSlope);
   return s;
 }
 
