@@ -32,6 +32,25 @@ struct PowerOptions {
 // power move by its gain, the excursion with the voltage it leaves the driver,
 // the power that reaches the limit by the gain squared; the most the driver
 // gives (the maximum SPL) is its own.
+// The table's first columns, and with a power the excursion's (peak to peak,
+// as the limit is entered) and the level's, their line above it.
+void startPowerTable(bool mm, std::optional<double> power, Table& table,
+                     std::vector<TextColumn>& columns, Output& out) {
+  table = Table{"power", {"hz", "response_db", "max_power_w", "max_spl_db"}, {}};
+  columns = {{"FREQ", "#####.##"},
+             {"RESPONSE (dB)", "####.##"},
+             {"MAX PWR.(RMS)", "###.#"},
+             {"MAX SPL (dB)", "###.##"}};
+  if (!power) return;
+  table.columns.insert(table.columns.end(),
+                       {mm ? "excursion_pp_mm" : "excursion_pp_in",
+                        mm ? "excursion_peak_mm" : "excursion_peak_in", "spl_db"});
+  columns.push_back({mm ? "P-P EXCUR.(mm)" : "P-P EXCUR.(in)", mm ? "#####.##" : "###.###"});
+  columns.push_back({mm ? "PEAK EXCUR.(mm)" : "PEAK EXCUR.(in)", mm ? "#####.##" : "###.###"});
+  columns.push_back({"SPL (dB)", "###.##"});
+  out.text.push_back(masked("Excursion and SPL at ###.## watts RMS", power));
+}
+
 void throughChain(const model::ChainPoint& c, PowerLine& l) {
   const double g = std::abs(c.gain);
   const double db = 20 * std::log10(g);
@@ -55,20 +74,9 @@ int runModelPower(Context& context, const PowerOptions& o, const Design& design,
   const bool mm = o.output.metric;
   const bool port = m.speaker && m.speaker->box().port;
   out.text.emplace_back();
-  Table table{"power", {"hz", "response_db", "max_power_w", "max_spl_db"}, {}};
-  std::vector<TextColumn> columns = {{"FREQ", "#####.##"},
-                                     {"RESPONSE (dB)", "####.##"},
-                                     {"MAX PWR.(RMS)", "###.#"},
-                                     {"MAX SPL (dB)", "###.##"}};
-  if (power) {
-    table.columns.insert(table.columns.end(),
-                         {mm ? "excursion_pp_mm" : "excursion_pp_in",
-                          mm ? "excursion_peak_mm" : "excursion_peak_in", "spl_db"});
-    columns.push_back({mm ? "P-P EXCUR.(mm)" : "P-P EXCUR.(in)", mm ? "#####.##" : "###.###"});
-    columns.push_back({mm ? "PEAK EXCUR.(mm)" : "PEAK EXCUR.(in)", mm ? "#####.##" : "###.###"});
-    columns.push_back({"SPL (dB)", "###.##"});
-    out.text.push_back(masked("Excursion and SPL at ###.## watts RMS", power));
-  }
+  Table table;
+  std::vector<TextColumn> columns;
+  startPowerTable(mm, power, table, columns, out);
   // A sixth-order bandpass's rear port and a box's radiators, at the power.
   const bool rearPort = power && m.speaker && m.speaker->box().rear.port.has_value() &&
                         m.speaker->box().kind != model::BoxKind::Bandpass4;
@@ -234,20 +242,9 @@ int runPower(Context& context, const PowerOptions& o, const DesignOptions& given
   // The excursion is peak to peak, as the limit is entered; the keys are those
   // of the response command's figures at a power.
   const bool mm = o.output.metric;
-  Table table{"power", {"hz", "response_db", "max_power_w", "max_spl_db"}, {}};
-  std::vector<TextColumn> columns = {{"FREQ", "#####.##"},
-                                     {"RESPONSE (dB)", "####.##"},
-                                     {"MAX PWR.(RMS)", "###.#"},
-                                     {"MAX SPL (dB)", "###.##"}};
-  if (power) {
-    table.columns.emplace_back(mm ? "excursion_pp_mm" : "excursion_pp_in");
-    table.columns.emplace_back(mm ? "excursion_peak_mm" : "excursion_peak_in");
-    table.columns.emplace_back("spl_db");
-    columns.push_back({mm ? "P-P EXCUR.(mm)" : "P-P EXCUR.(in)", mm ? "#####.##" : "###.###"});
-    columns.push_back({mm ? "PEAK EXCUR.(mm)" : "PEAK EXCUR.(in)", mm ? "#####.##" : "###.###"});
-    columns.push_back({"SPL (dB)", "###.##"});
-    out.text.push_back(masked("Excursion and SPL at ###.## watts RMS", power));
-  }
+  Table table;
+  std::vector<TextColumn> columns;
+  startPowerTable(mm, power, table, columns, out);
   if (port) {
     if (power) {
       table.columns.emplace_back("port_speed_ms");

@@ -76,17 +76,17 @@ std::vector<GridGain> gridGains(const FilterChain& chain, const std::vector<doub
   return gains;
 }
 
-// One box, solved on the limits' grid once (`points`), judged behind one chain.
+// One box, solved on the limits' grid once (`points`), judged behind one chain
+// (made ready once for every box).
 BoxVerdict judgeOnGrid(const DriverParameters& driver, const Loudspeaker& s,
                        const std::vector<SystemPoint>& points, const SearchLimits& limits,
-                       const FilterChain& chain, const std::vector<GridGain>& gains) {
+                       const ChainResponse& filters, const std::vector<GridGain>& gains) {
   BoxVerdict v;
   const Box& box = s.box();
   v.box = box;
-  const ChainResponse filters(chain);
   const Drive& drive = s.drive();
   const double powerIn = drive.voltage * drive.voltage / s.circuit().re;
-  double gainSquared = chain.empty() ? 1 : 0;
+  double gainSquared = filters.empty() ? 1 : 0;
   v.minImpedance = std::numeric_limits<double>::infinity();
   // The level on the grid from the top down: the last point from which it
   // stays within 3 dB, and the first below it.
@@ -209,7 +209,7 @@ BoxVerdict evaluateBox(const DriverParameters& driver, const Box& box, const Dri
                        const SearchLimits& limits) {
   const std::vector<double> frequencies = gridFrequencies(limits);
   const Loudspeaker s(driver, box, drive);
-  return judgeOnGrid(driver, s, s.solve(frequencies), limits, limits.chain,
+  return judgeOnGrid(driver, s, s.solve(frequencies), limits, ChainResponse(limits.chain),
                      gridGains(limits.chain, frequencies));
 }
 
@@ -294,9 +294,13 @@ SearchResult searchBoxes(const DriverParameters& driver, const SearchGrid& grid,
   } else {
     for (const FilterChain& c : grid.chains) chains.push_back(&c);
   }
+  std::vector<ChainResponse> responses;
   std::vector<std::vector<GridGain>> gains;
   gains.reserve(chains.size());
-  for (const FilterChain* c : chains) gains.push_back(gridGains(*c, frequencies));
+  for (const FilterChain* c : chains) {
+    responses.emplace_back(*c);
+    gains.push_back(gridGains(*c, frequencies));
+  }
   const bool tuned = grid.kind == BoxKind::Vented || grid.kind == BoxKind::PassiveRadiator;
   // The tunings the radiators cannot reach are no part of the work.
   const long unbuildable =
@@ -313,7 +317,7 @@ SearchResult searchBoxes(const DriverParameters& driver, const SearchGrid& grid,
     const Loudspeaker s(driver, b, drive);
     const std::vector<SystemPoint> points = s.solve(frequencies);
     for (size_t c = 0; c < chains.size(); ++c) {
-      BoxVerdict v = judgeOnGrid(driver, s, points, limits, *chains[c], gains[c]);
+      BoxVerdict v = judgeOnGrid(driver, s, points, limits, responses[c], gains[c]);
       v.chain = c;
       v.addedMass = mass;
       ++r.tried;

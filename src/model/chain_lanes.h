@@ -189,17 +189,6 @@ class PreparedChain {
     return {lane(c.gain, 0), c.phaseRad, c.groupDelay};
   }
 
-  // Makes the folded form for points from lowestHz to highestHz: false (and
-  // the factors stay the only form) where it does not apply or its figures
-  // would leave the range of doubles.
-  bool fold(double lowestHz, double highestHz);
-
-  // Where the phase's estimate steps, rising, and the estimate below the first
-  // step and after each: the phase (less the constant) to within a quarter
-  // turn either way of each group, at the middle of the quarter each is in.
-  const std::vector<double>& crossingsHz() const { return crossingsHz_; }
-  const std::vector<double>& estimates() const { return estimates_; }
-
   // The chain in its folded form, given the estimate at each frequency.
   template <class T>
   [[gnu::always_inline]] ChainLanes<T> foldedAt(const T& frequency_hz, const T& estimate) const {
@@ -244,7 +233,6 @@ class PreparedChain {
   // Folds the chain where a sweep of n points from lowest to highest repays
   // the making (see fold); fewer points are worked out from the factors.
   void prepareFor(double lowestHz, double highestHz, size_t n);
-  bool isFolded() const { return isFolded_; }
 
   // The chain at as many frequencies as T holds, from the folded form where it
   // was made. step carries where the phase's estimate stood from one call to
@@ -265,6 +253,11 @@ class PreparedChain {
   }
 
  private:
+  // Makes the folded form for points from lowestHz to highestHz: false (and
+  // the factors stay the only form) where it does not apply or its figures
+  // would leave the range of doubles.
+  bool fold(double lowestHz, double highestHz);
+
   // The monomials of the numerators, or of the denominators, as one: each
   // p_i u^i at u = j f / f0 is p_i (f / f0)^i (a real, each at its own scale,
   // as the quadratics are) times j^i, and the j's are one turn for them all.
@@ -329,6 +322,9 @@ class PreparedChain {
   // The four kinds of factor, each multiplied out, and where the phase's
   // estimate steps a quarter turn.
   std::array<FoldedGroup, 4> folded_;
+  // Where the phase's estimate steps, rising, and the estimate below the first
+  // step and after each: the phase (less the constant) to within a quarter
+  // turn either way of each group, at the middle of the quarter each is in.
   std::vector<double> crossingsHz_;
   std::vector<double> estimates_;
   bool isFolded_ = false;
