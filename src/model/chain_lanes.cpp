@@ -140,6 +140,10 @@ bool PreparedChain::fold(double lowestHz, double highestHz) {
       (i % 2 == 0 ? g.even : g.odd).push_back(alternating);
     }
     if (g.odd.empty()) g.odd.push_back(0);
+    g.pairs.clear();
+    for (size_t i = 0; i < g.even.size(); ++i) {
+      g.pairs.push_back({splat(g.even[i]), splat(i < g.odd.size() ? g.odd[i] : 0)});
+    }
     // The decades of its largest magnitude over the points.
     double sum = 0;
     for (double v : a) sum += v;
@@ -185,12 +189,13 @@ bool PreparedChain::fold(double lowestHz, double highestHz) {
   }
   if (!(reach < 140)) return false;
   std::sort(steps.begin(), steps.end());
-  crossingsHz_.clear();
+  stepsHz_.assign(1, -HUGE_VAL);
   estimates_.assign(1, firstEstimate);
   for (const auto& [f, turn] : steps) {
-    crossingsHz_.push_back(f);
+    stepsHz_.push_back(f);
     estimates_.push_back(estimates_.back() + turn);
   }
+  stepsHz_.push_back(HUGE_VAL);
   return true;
 }
 

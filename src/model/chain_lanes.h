@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "model/air.h"
@@ -88,14 +90,21 @@ template <class T>
 }
 
 // A value and its slope in y by Horner's rule.
-template <class T>
-[[gnu::always_inline]] inline void hornerWithSlope(const std::vector<double>& c, const T& y, T& v,
+template <class T, class C>
+[[gnu::always_inline]] inline void hornerWithSlope(const std::vector<C>& c, const T& y, T& v,
                                                    T& d) {
-  v = T(c.back());
+  auto at = [&](size_t i) {
+    if constexpr (std::is_same_v<C, double>) {
+      return T(c[i]);
+    } else {
+      return fromSplat<T>(c[i]);
+    }
+  };
+  v = at(c.size() - 1);
   d = T(0);
   for (size_t i = c.size() - 1; i-- > 0;) {
     d = d * y + v;
-    v = v * y + T(c[i]);
+    v = v * y + at(i);
   }
 }
 
@@ -110,6 +119,9 @@ struct FoldedGroup {
   double delayWeight = 0;  // -(the sign of its argument in the phase) / (2 pi scale)
   int degree = 0;
   std::vector<double> even{1}, odd{0};
+  // The same made ready, in pairs (even, odd) from the lowest power, the odd
+  // ones topped with a 0 where there are fewer: one loop takes both.
+  std::vector<std::array<Splat, 2>> pairs{{splat(1), splat(0)}};
 
   // Its value, the slope of its argument (times the delay's weight) over its
   // norm, and the norm: the quotients are left to one division for the chain.
@@ -123,12 +135,18 @@ struct FoldedGroup {
   [[gnu::always_inline]] Value<T> at(const T& frequency_hz) const {
     const T x = frequency_hz * T(inverseScale);
     const T y = x * x;
-    T e;
-    T de;
-    T o;
-    T dO;
-    hornerWithSlope(even, y, e, de);
-    hornerWithSlope(odd, y, o, dO);
+    // E and O and their slopes by Horner's rule, side by side.
+    const size_t top = pairs.size() - 1;
+    T e = fromSplat<T>(pairs[top][0]);
+    T o = fromSplat<T>(pairs[top][1]);
+    T de(0);
+    T dO(0);
+    for (size_t i = top; i-- > 0;) {
+      de = de * y + e;
+      dO = dO * y + o;
+      e = e * y + fromSplat<T>(pairs[i][0]);
+      o = o * y + fromSplat<T>(pairs[i][1]);
+    }
     // d arg / dx = (E O + 2 y (E O' - O E')) / |P|^2.
     return {
         {e, x * o}, T(delayWeight) * (e * o + T(2) * y * (e * dO - o * de)), e * e + y * (o * o)};
@@ -149,6 +167,13 @@ struct ChainLanes {
   T phaseRad;
   T groupDelay;
 };
+
+// The chain at two blocks of lanes worked side by side, each block's own.
+template <class T>
+[[gnu::always_inline]] inline std::array<ChainLanes<T>, 2> halves(const ChainLanes<Twin<T>>& c) {
+  return {ChainLanes<T>{{c.gain.re.a, c.gain.im.a}, c.phaseRad.a, c.groupDelay.a},
+          ChainLanes<T>{{c.gain.re.b, c.gain.im.b}, c.phaseRad.b, c.groupDelay.b}};
+}
 
 // The chain's quadratics, sorted once for every frequency. A monomial has a
 // constant argument and no delay, and only scales the gain. Any other lies in
@@ -241,12 +266,18 @@ class PreparedChain {
   [[gnu::always_inline]] ChainLanes<T> lanesAt(const double* frequencies_hz, size_t& step) const {
     const T f = loadLanes<T>(frequencies_hz);
     if (!isFolded_) return at(f);
-    const size_t steps = crossingsHz_.size();
+    // Most blocks lie between the steps the one before lay between.
+    bool between = true;
+    for (int k = 0; k < laneCount<T>(); ++k) {
+      between &= frequencies_hz[k] >= stepsHz_[step] && frequencies_hz[k] < stepsHz_[step + 1];
+    }
+    if (between) return foldedAt(f, T(estimates_[step]));
+    const size_t steps = estimates_.size() - 1;
     std::array<double, laneCount<T>()> e{};
     for (size_t k = 0; k < e.size(); ++k) {
       const double fk = frequencies_hz[k];
-      while (step < steps && fk >= crossingsHz_[step]) ++step;
-      while (step > 0 && fk < crossingsHz_[step - 1]) --step;
+      while (step < steps && fk >= stepsHz_[step + 1]) ++step;
+      while (step > 0 && fk < stepsHz_[step]) --step;
       e[k] = estimates_[step];
     }
     return foldedAt(f, loadLanes<T>(e.data()));
@@ -259,8 +290,10 @@ class PreparedChain {
   bool fold(double lowestHz, double highestHz);
 
   // The monomials of the numerators, or of the denominators, as one: each
-  // p_i u^i at u = j f / f0 is p_i (f / f0)^i (a real, each at its own scale,
-  // as the quadratics are) times j^i, and the j's are one turn for them all.
+  // p_i u^i at u = j f / f0 is p_i (f / f0)^i times j^i, and together they are
+  // the product of the p_i times (f s)^P, P the sum of the powers and s the
+  // inverse f0's mean weighted by them (so that s^P is the product of the
+  // (1 / f0)^i), and the j's one turn for them all.
   struct Monomial {
     struct Term {
       double p = 1;
@@ -269,19 +302,24 @@ class PreparedChain {
     };
     std::vector<Term> factors;
     int power = 0;
+    double coefficient = 1;
+    double inverseScale = 1;
     void add(double p, double inverseF0, int i) {
       factors.push_back({p, inverseF0, i});
       power += i;
+      coefficient *= p;
+      double logScale = 0;
+      for (const Term& t : factors) logScale += t.power * std::log(t.inverseF0);
+      if (power > 0) inverseScale = std::exp(logScale / power);
     }
     template <class T>
     [[gnu::always_inline]] Cx<T> times(const Cx<T>& z, const T& frequency_hz) const {
       if (factors.empty()) return z;
-      T m(1);
-      for (const Term& f : factors) {
-        const T x = frequency_hz * T(f.inverseF0);
-        m = m * T(f.p);
-        if (f.power > 0) m = m * x;
-        if (f.power > 1) m = m * x;
+      T m(coefficient);
+      T x = frequency_hz * T(inverseScale);
+      for (int p = power; p > 0; p >>= 1) {
+        if ((p & 1) != 0) m = m * x;
+        if (p > 1) x = x * x;
       }
       switch (power % 4) {
         case 1:
@@ -322,10 +360,11 @@ class PreparedChain {
   // The four kinds of factor, each multiplied out, and where the phase's
   // estimate steps a quarter turn.
   std::array<FoldedGroup, 4> folded_;
-  // Where the phase's estimate steps, rising, and the estimate below the first
-  // step and after each: the phase (less the constant) to within a quarter
-  // turn either way of each group, at the middle of the quarter each is in.
-  std::vector<double> crossingsHz_;
+  // Where the phase's estimate steps, rising, between -infinity and infinity,
+  // and the estimate below the first step and after each: the phase (less the
+  // constant) to within a quarter turn either way of each group, at the middle
+  // of the quarter each is in.
+  std::vector<double> stepsHz_;
   std::vector<double> estimates_;
   bool isFolded_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <complex>
 #include <cstdint>
@@ -48,6 +49,13 @@ using Lanes4 = Lanes<4>;
 using Vector4 = Lanes4::Vector;
 
 template <class T>
+struct Twin;
+template <class T>
+inline constexpr bool kIsTwin = false;
+template <class T>
+inline constexpr bool kIsTwin<Twin<T>> = true;
+
+template <class T>
 constexpr int laneCount() {
   if constexpr (std::is_same_v<T, double>) {
     return 1;
@@ -66,10 +74,33 @@ template <class T>
 [[gnu::always_inline]] inline T loadLanes(const double* x) {
   if constexpr (std::is_same_v<T, double>) {
     return *x;
+  } else if constexpr (kIsTwin<T>) {
+    using Half = decltype(T::a);
+    return T(loadLanes<Half>(x), loadLanes<Half>(x + laneCount<Half>()));
   } else {
     T r;
     for (int k = 0; k < T::kCount; ++k) r.v[k] = x[k];
     return r;
+  }
+}
+
+// A constant made ready in four lanes once, where a broadcast at each use
+// takes two instructions in a clone; a single point takes its first lane.
+// Kept as plain doubles: the heap aligns no further than 16 bytes.
+using Splat = std::array<double, 4>;
+inline Splat splat(double x) {
+  return {x, x, x, x};
+}
+template <class T>
+[[gnu::always_inline]] inline T fromSplat(const Splat& c) {
+  if constexpr (std::is_same_v<T, double>) {
+    return c[0];
+  } else if constexpr (kIsTwin<T>) {
+    const auto half = fromSplat<decltype(T::a)>(c);
+    return T(half, half);
+  } else {
+    static_assert(std::is_same_v<T, Lanes4>);
+    return loadLanes<T>(c.data());
   }
 }
 
@@ -113,8 +144,8 @@ template <class T>
   return {laneOf(z.re, k), laneOf(z.im, k)};
 }
 
-// 1 in each lane where x >= 0, else 0: a choice made by arithmetic, the same
-// for one value and for lanes (a blend s a + (1 - s) b gives a or b exactly).
+// 1 in each lane where x >= 0, else 0: a choice made by arithmetic or by
+// blend, the same for one value and for lanes.
 [[gnu::always_inline]] inline double nonNegative(double x) {
   return x >= 0 ? 1 : 0;
 }
@@ -125,9 +156,15 @@ template <int N>
   const V one = zero + 1;
   return x.v >= zero ? one : zero;
 }
-template <class T>
-[[gnu::always_inline]] inline T blend(const T& s, const T& a, const T& b) {
-  return s * a + (T(1) - s) * b;
+// a where s is 1, b where it is 0: one select an instruction, in each lane.
+[[gnu::always_inline]] inline double blend(double s, double a, double b) {
+  return s != 0 ? a : b;
+}
+template <int N>
+[[gnu::always_inline]] inline Lanes<N> blend(const Lanes<N>& s, const Lanes<N>& a,
+                                             const Lanes<N>& b) {
+  using V = typename Lanes<N>::Vector;
+  return s.v != V{} ? a.v : b.v;
 }
 template <class T>
 [[gnu::always_inline]] inline T absolute(const T& x) {
@@ -156,6 +193,47 @@ template <int N>
   Bits e = __builtin_bit_cast(Bits, x.v) & 0x7FF0000000000000;
   e = e > 0x7FD0000000000000 ? 0x7FD0000000000000 : e;
   return __builtin_bit_cast(typename Lanes<N>::Vector, 0x7FE0000000000000 - e);
+}
+
+// Two sets of lanes worked side by side: the same code, with two independent
+// chains of arithmetic interleaved for the processor to overlap, where one
+// chain alone would keep it waiting on each result in turn.
+template <class T>
+struct Twin {
+  static constexpr int kCount = 2 * laneCount<T>();
+  T a, b;
+  Twin() = default;
+  Twin(double x) : a(x), b(x) {}  // NOLINT(google-explicit-constructor): a broadcast
+  Twin(const T& x, const T& y) : a(x), b(y) {}
+  [[gnu::always_inline]] friend Twin operator+(const Twin& x, const Twin& y) {
+    return {x.a + y.a, x.b + y.b};
+  }
+  [[gnu::always_inline]] friend Twin operator-(const Twin& x, const Twin& y) {
+    return {x.a - y.a, x.b - y.b};
+  }
+  [[gnu::always_inline]] friend Twin operator*(const Twin& x, const Twin& y) {
+    return {x.a * y.a, x.b * y.b};
+  }
+  [[gnu::always_inline]] friend Twin operator/(const Twin& x, const Twin& y) {
+    return {x.a / y.a, x.b / y.b};
+  }
+};
+template <class T>
+[[gnu::always_inline]] inline double laneOf(const Twin<T>& x, int k) {
+  constexpr int kHalf = laneCount<T>();
+  return k < kHalf ? laneOf(x.a, k) : laneOf(x.b, k - kHalf);
+}
+template <class T>
+[[gnu::always_inline]] inline Twin<T> nonNegative(const Twin<T>& x) {
+  return {nonNegative(x.a), nonNegative(x.b)};
+}
+template <class T>
+[[gnu::always_inline]] inline Twin<T> blend(const Twin<T>& s, const Twin<T>& x, const Twin<T>& y) {
+  return {blend(s.a, x.a, y.a), blend(s.b, x.b, y.b)};
+}
+template <class T>
+[[gnu::always_inline]] inline Twin<T> inverseBinaryScale(const Twin<T>& x) {
+  return {inverseBinaryScale(x.a), inverseBinaryScale(x.b)};
 }
 
 // The argument of x + j y with its one division left to the caller, who may

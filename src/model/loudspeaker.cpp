@@ -320,9 +320,10 @@ SystemPoint Loudspeaker::solveOne(double frequency_hz) const {
 
 // Runs of sixteen blocks of lanes, the last padded with the last frequency,
 // written in place and appended a run at a time. Through a chain, the chain is
-// worked out for the whole run first: each block's chain waits mostly on its
-// own arithmetic's latency, and a run of them side by side keeps the processor
-// busy; then each block goes through it while its solution is in registers. On
+// worked out for the whole run first, two blocks side by side: each block's
+// chain waits mostly on its own arithmetic's latency, and the two interleaved
+// keep the processor busy; then each block goes through it while its solution
+// is in registers. On
 // x86-64 a second copy for processors with AVX2, chosen when the program
 // loads, holds a block in half the registers (the same operations, the same
 // results).
@@ -333,6 +334,7 @@ SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& freq
   using L = Lanes4;
   constexpr size_t kLanes = L::kCount;
   constexpr size_t kRun = 16;
+  static_assert(kRun % 2 == 0, "the chain takes its blocks in pairs");
   const size_t n = frequencies.size();
   std::array<double, kRun * kLanes> rest{};
   std::array<SystemPoint, kRun * kLanes> solved;
@@ -343,13 +345,18 @@ SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& freq
     const size_t blocks = (count + kLanes - 1) / kLanes;
     const double* f = &frequencies[from];
     if (count < kRun * kLanes) {
-      for (size_t k = 0; k < blocks * kLanes; ++k) {
+      // Whole pairs of blocks for the chain.
+      for (size_t k = 0; k < (blocks + blocks % 2) * kLanes; ++k) {
         rest[k] = frequencies[from + std::min(k, count - 1)];
       }
       f = rest.data();
     }
     if constexpr (Filtered) {
-      for (size_t b = 0; b < blocks; ++b) filters[b] = chain->lanesAt<L>(&f[b * kLanes], step);
+      for (size_t b = 0; b < blocks; b += 2) {
+        const auto [first, second] = halves(chain->lanesAt<Twin<L>>(&f[b * kLanes], step));
+        filters[b] = first;
+        filters[b + 1] = second;
+      }
     }
     for (size_t b = 0; b < blocks; ++b) {
       const double* fb = &f[b * kLanes];
