@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <complex>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 
 // Arithmetic on several frequencies at once: the model's solver and the filter
@@ -156,19 +158,48 @@ template <int N>
   const V one = zero + 1;
   return x.v >= zero ? one : zero;
 }
-// a where s is 1, b where it is 0: one select an instruction, in each lane.
-[[gnu::always_inline]] inline double blend(double s, double a, double b) {
-  return s != 0 ? a : b;
+// Where x < y, in each lane: a mask for select and negatedWhere, one
+// comparison for one value and for lanes alike.
+[[gnu::always_inline]] inline bool less(double x, double y) {
+  return x < y;
 }
 template <int N>
-[[gnu::always_inline]] inline Lanes<N> blend(const Lanes<N>& s, const Lanes<N>& a,
-                                             const Lanes<N>& b) {
-  using V = typename Lanes<N>::Vector;
-  return s.v != V{} ? a.v : b.v;
+struct LaneMask {
+  typedef std::int64_t Bits __attribute__((vector_size(N * sizeof(double))));
+  Bits m;  // all ones where it holds
+};
+template <int N>
+[[gnu::always_inline]] inline LaneMask<N> less(const Lanes<N>& x, const Lanes<N>& y) {
+  return {x.v < y.v};
 }
-template <class T>
-[[gnu::always_inline]] inline T absolute(const T& x) {
-  return blend(nonNegative(x), x, T(0) - x);
+// a where m holds, else b.
+[[gnu::always_inline]] inline double select(bool m, double a, double b) {
+  return m ? a : b;
+}
+template <int N>
+[[gnu::always_inline]] inline Lanes<N> select(const LaneMask<N>& m, const Lanes<N>& a,
+                                              const Lanes<N>& b) {
+  return m.m ? a.v : b.v;
+}
+// -x where m holds, else x: in lanes, the sign bit turned.
+[[gnu::always_inline]] inline double negatedWhere(bool m, double x) {
+  return m ? -x : x;
+}
+template <int N>
+[[gnu::always_inline]] inline Lanes<N> negatedWhere(const LaneMask<N>& m, const Lanes<N>& x) {
+  using Bits = typename LaneMask<N>::Bits;
+  const Bits sign = m.m & std::numeric_limits<std::int64_t>::min();
+  return __builtin_bit_cast(typename Lanes<N>::Vector, __builtin_bit_cast(Bits, x.v) ^ sign);
+}
+[[gnu::always_inline]] inline double absolute(double x) {
+  return std::fabs(x);
+}
+template <int N>
+[[gnu::always_inline]] inline Lanes<N> absolute(const Lanes<N>& x) {
+  typedef std::int64_t Bits __attribute__((vector_size(N * sizeof(double))));
+  return __builtin_bit_cast(
+      typename Lanes<N>::Vector,
+      __builtin_bit_cast(Bits, x.v) & std::numeric_limits<std::int64_t>::max());
 }
 
 // The nearest whole number to a value well within 2^51 (halves to even):
@@ -228,8 +259,25 @@ template <class T>
   return {nonNegative(x.a), nonNegative(x.b)};
 }
 template <class T>
-[[gnu::always_inline]] inline Twin<T> blend(const Twin<T>& s, const Twin<T>& x, const Twin<T>& y) {
-  return {blend(s.a, x.a, y.a), blend(s.b, x.b, y.b)};
+struct TwinMask {
+  decltype(less(T{}, T{})) a, b;
+};
+template <class T>
+[[gnu::always_inline]] inline TwinMask<T> less(const Twin<T>& x, const Twin<T>& y) {
+  return {less(x.a, y.a), less(x.b, y.b)};
+}
+template <class T>
+[[gnu::always_inline]] inline Twin<T> select(const TwinMask<T>& m, const Twin<T>& x,
+                                             const Twin<T>& y) {
+  return {select(m.a, x.a, y.a), select(m.b, x.b, y.b)};
+}
+template <class T>
+[[gnu::always_inline]] inline Twin<T> negatedWhere(const TwinMask<T>& m, const Twin<T>& x) {
+  return {negatedWhere(m.a, x.a), negatedWhere(m.b, x.b)};
+}
+template <class T>
+[[gnu::always_inline]] inline Twin<T> absolute(const Twin<T>& x) {
+  return {absolute(x.a), absolute(x.b)};
 }
 template <class T>
 [[gnu::always_inline]] inline Twin<T> inverseBinaryScale(const Twin<T>& x) {
@@ -258,14 +306,16 @@ template <class T>
   constexpr double kMoreBits = 6.123233995736765886130e-17;  // pi/2 less its double
   const T ax = absolute(x);
   const T ay = absolute(y);
-  const T swapped = T(1) - nonNegative(ax - ay);  // |y| > |x|
-  const T scale = inverseBinaryScale(blend(swapped, ay, ax));
-  const T small = scale * blend(swapped, ax, ay);
-  const T large = scale * blend(swapped, ay, ax);
-  // Above 0.66: (t - 1) / (t + 1); both 0: an argument of 0, not 0 / 0.
-  const T reduced = T(1) - nonNegative(T(0.66) * large - small);
-  const T a = blend(reduced, small - large, small);
-  const T b = blend(reduced, small + large, large) + nonNegative(T(0) - large);
+  const auto swapped = less(ax, ay);
+  const T larger = select(swapped, ay, ax);
+  const T scale = inverseBinaryScale(larger);
+  const T small = scale * select(swapped, ax, ay);
+  const T large = scale * larger;
+  // Above 0.66: (t - 1) / (t + 1); both 0 (large is 0 or in [1, 2) now): an
+  // argument of 0, not 0 / 0.
+  const auto reduced = less(T(0.66) * large, small);
+  const T a = select(reduced, small - large, small);
+  const T b = select(reduced, small + large, large) + select(less(large, T(0.5)), T(1), T(0));
   const T aa = a * a;
   const T w = b * b;
   const T w2 = w * w;
@@ -287,21 +337,20 @@ template <class T>
   Argument<T> r;
   r.numerator = a * (q + aa * p);
   r.denominator = b * q;
-  r.high = reduced * T(kQuarterPi);
-  r.low = reduced * T(0.5 * kMoreBits);
-  r.sign = T(1);
+  r.high = select(reduced, T(kQuarterPi), T(0));
+  r.low = select(reduced, T(0.5 * kMoreBits), T(0));
   // Swapped: pi/2 less it; x below 0: pi less that; y below 0: less than 0.
-  const T left = T(1) - nonNegative(x);
-  const T below = T(1) - nonNegative(y);
-  r.high = blend(swapped, T(kHalfPi) - r.high, r.high);
-  r.low = blend(swapped, T(kMoreBits) - r.low, r.low);
-  r.sign = blend(swapped, T(-1), r.sign);
-  r.high = blend(left, T(2 * kHalfPi) - r.high, r.high);
-  r.low = blend(left, T(2 * kMoreBits) - r.low, r.low);
-  r.sign = blend(left, T(0) - r.sign, r.sign);
-  r.high = blend(below, T(0) - r.high, r.high);
-  r.low = blend(below, T(0) - r.low, r.low);
-  r.sign = blend(below, T(0) - r.sign, r.sign);
+  r.high = select(swapped, T(kHalfPi) - r.high, r.high);
+  r.low = select(swapped, T(kMoreBits) - r.low, r.low);
+  r.sign = select(swapped, T(-1), T(1));
+  const auto left = less(x, T(0));
+  r.high = select(left, T(2 * kHalfPi) - r.high, r.high);
+  r.low = select(left, T(2 * kMoreBits) - r.low, r.low);
+  r.sign = negatedWhere(left, r.sign);
+  const auto below = less(y, T(0));
+  r.high = negatedWhere(below, r.high);
+  r.low = negatedWhere(below, r.low);
+  r.sign = negatedWhere(below, r.sign);
   return r;
 }
 
