@@ -207,6 +207,21 @@ TEST(CommandLineBoxes, CheckHoldsTheRadiatorsToTheirXmax) {
   const test::CliResult passes = run(with(args, {"40"}));
   EXPECT_EQ(passes.status, 0) << passes.err;
   EXPECT_NE(passes.out.find("pass  radiator      "), std::string::npos) << passes.out;
+  // The radiators' travel does not depend on the cone's area: the same line
+  // with none given, and with another.
+  const auto radiatorLine = [](const std::string& out) {
+    const size_t at = out.find("fail  radiator      ");
+    return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+  };
+  const std::string given = radiatorLine(fails.out);
+  ASSERT_FALSE(given.empty()) << fails.out;
+  for (const std::vector<std::string>& cone :
+       {std::vector<std::string>{}, std::vector<std::string>{"--sd", "300"}}) {
+    const test::CliResult other = run(with(with(with({"check", "radiator"}, kDriver), kRadiator),
+                                           with(cone, {"--power", "50", "--pr-xmax", "2"})));
+    EXPECT_EQ(other.status, 3) << other.err;
+    EXPECT_EQ(radiatorLine(other.out), given) << other.out;
+  }
 }
 
 struct BoxesPlot : test::InFreshDirectory {};

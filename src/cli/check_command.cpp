@@ -114,7 +114,9 @@ int runCheck(Context& context, CheckOptions& o, const DesignOptions& given) {
       limits.xmax = s.driver().xmax;
     }
     limits.pe = s.driver().pe;
-    if (s.box().radiator && s.box().radiator->xmax > 0 && m.pistonKnown) {
+    // The radiators move with the box's pressure, which the driver's
+    // parameters give whatever its piston's area: no --sd needed here.
+    if (s.box().radiator && s.box().radiator->xmax > 0) {
       limits.radiatorXmax = s.box().radiator->xmax;
     }
     if (s.box().port || s.box().rear.port) {
