@@ -206,4 +206,20 @@ void PreparedChain::prepareFor(double lowestHz, double highestHz, size_t n) {
       n >= kFoldedFrom && lowestHz > 0 && std::isfinite(highestHz) && fold(lowestHz, highestHz);
 }
 
+SONAVENT_LANE_CLONES void chainRunAt(const PreparedChain& chain, const double* frequencies_hz,
+                                     size_t blocks, size_t& step, ChainRun& run) {
+  using L = Twin<Lanes4>;
+  constexpr size_t kLanes = L::kCount;
+  for (size_t from = 0; from < blocks * Lanes4::kCount; from += kLanes) {
+    const ChainLanes<L> c = chain.lanesAt<L>(&frequencies_hz[from], step);
+    for (int k = 0; k < static_cast<int>(kLanes); ++k) {
+      const size_t i = from + static_cast<size_t>(k);
+      run.gainRe[i] = laneOf(c.gain.re, k);
+      run.gainIm[i] = laneOf(c.gain.im, k);
+      run.phaseRad[i] = laneOf(c.phaseRad, k);
+      run.groupDelay[i] = laneOf(c.groupDelay, k);
+    }
+  }
+}
+
 }  // namespace sv::model

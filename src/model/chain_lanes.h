@@ -168,13 +168,6 @@ struct ChainLanes {
   T groupDelay;
 };
 
-// The chain at two blocks of lanes worked side by side, each block's own.
-template <class T>
-[[gnu::always_inline]] inline std::array<ChainLanes<T>, 2> halves(const ChainLanes<Twin<T>>& c) {
-  return {ChainLanes<T>{{c.gain.re.a, c.gain.im.a}, c.phaseRad.a, c.groupDelay.a},
-          ChainLanes<T>{{c.gain.re.b, c.gain.im.b}, c.phaseRad.b, c.groupDelay.b}};
-}
-
 // The chain's quadratics, sorted once for every frequency. A monomial has a
 // constant argument and no delay, and only scales the gain. Any other lies in
 // the upper half plane (middle coefficient positive) or the lower, and its
@@ -368,5 +361,25 @@ class PreparedChain {
   std::vector<double> estimates_;
   bool isFolded_ = false;
 };
+
+// The chain at a run of up to 64 frequencies, field by field, for a solver to
+// load in lanes. It is worked out apart from the solver, so that its
+// arithmetic has the registers to itself, and two blocks of four side by side,
+// so that each block's long chain of arithmetic overlaps the other's where
+// one alone would keep the processor waiting on each result in turn.
+struct ChainRun {
+  static constexpr size_t kPoints = 64;
+  std::array<double, kPoints> gainRe, gainIm, phaseRad, groupDelay;
+  template <class T>
+  [[gnu::always_inline]] ChainLanes<T> lanes(size_t from) const {
+    return {{loadLanes<T>(&gainRe[from]), loadLanes<T>(&gainIm[from])},
+            loadLanes<T>(&phaseRad[from]),
+            loadLanes<T>(&groupDelay[from])};
+  }
+};
+// The chain at blocks of four frequencies from frequencies_hz, rounded up to
+// a whole pair (the frequencies there must be given); step as for lanesAt.
+void chainRunAt(const PreparedChain& chain, const double* frequencies_hz, size_t blocks,
+                size_t& step, ChainRun& run);
 
 }  // namespace sv::model

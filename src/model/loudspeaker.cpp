@@ -320,13 +320,10 @@ SystemPoint Loudspeaker::solveOne(double frequency_hz) const {
 
 // Runs of sixteen blocks of lanes, the last padded with the last frequency,
 // written in place and appended a run at a time. Through a chain, the chain is
-// worked out for the whole run first, two blocks side by side: each block's
-// chain waits mostly on its own arithmetic's latency, and the two interleaved
-// keep the processor busy; then each block goes through it while its solution
-// is in registers. On
-// x86-64 a second copy for processors with AVX2, chosen when the program
-// loads, holds a block in half the registers (the same operations, the same
-// results).
+// worked out for the whole run first, apart (chainRunAt); then each block goes
+// through it while its solution is in registers. On x86-64 a second copy for
+// processors with AVX2, chosen when the program loads, holds a block in half
+// the registers (the same operations, the same results).
 template <int N, bool Network, bool Filtered>
 SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& frequencies,
                                                  const PreparedChain* chain,
@@ -334,11 +331,11 @@ SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& freq
   using L = Lanes4;
   constexpr size_t kLanes = L::kCount;
   constexpr size_t kRun = 16;
-  static_assert(kRun % 2 == 0, "the chain takes its blocks in pairs");
   const size_t n = frequencies.size();
   std::array<double, kRun * kLanes> rest{};
   std::array<SystemPoint, kRun * kLanes> solved;
-  [[maybe_unused]] std::array<ChainLanes<L>, kRun> filters;
+  [[maybe_unused]] ChainRun filters;
+  static_assert(ChainRun::kPoints == kRun * kLanes);
   [[maybe_unused]] size_t step = 0;  // where the chain's phase estimate stood
   for (size_t from = 0; from < n; from += kRun * kLanes) {
     const size_t count = std::min(kRun * kLanes, n - from);
@@ -351,19 +348,13 @@ SONAVENT_LANE_CLONES void Loudspeaker::solveInto(const std::vector<double>& freq
       }
       f = rest.data();
     }
-    if constexpr (Filtered) {
-      for (size_t b = 0; b < blocks; b += 2) {
-        const auto [first, second] = halves(chain->lanesAt<Twin<L>>(&f[b * kLanes], step));
-        filters[b] = first;
-        filters[b + 1] = second;
-      }
-    }
+    if constexpr (Filtered) chainRunAt(*chain, f, blocks, step, filters);
     for (size_t b = 0; b < blocks; ++b) {
       const double* fb = &f[b * kLanes];
       SolvedLanes<L> s = solveLanes<N, Network, L>(fb);
       SystemPoint* p = &solved[b * kLanes];
       if constexpr (Filtered) {
-        const ChainLanes<L>& c = filters[b];
+        const ChainLanes<L> c = filters.lanes<L>(b * kLanes);
         through<N, Network>(c, s);
         const L phaseDeg = c.phaseRad * L(kDegreesPerRadian);
         for (size_t k = 0; k < kLanes; ++k) p[k].phaseDeg = laneOf(phaseDeg, static_cast<int>(k));
