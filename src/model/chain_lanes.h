@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <type_traits>
 #include <vector>
 
 #include "model/air.h"
@@ -90,21 +89,14 @@ template <class T>
 }
 
 // A value and its slope in y by Horner's rule.
-template <class T, class C>
-[[gnu::always_inline]] inline void hornerWithSlope(const std::vector<C>& c, const T& y, T& v,
+template <class T>
+[[gnu::always_inline]] inline void hornerWithSlope(const std::vector<double>& c, const T& y, T& v,
                                                    T& d) {
-  auto at = [&](size_t i) {
-    if constexpr (std::is_same_v<C, double>) {
-      return T(c[i]);
-    } else {
-      return fromSplat<T>(c[i]);
-    }
-  };
-  v = at(c.size() - 1);
+  v = T(c.back());
   d = T(0);
   for (size_t i = c.size() - 1; i-- > 0;) {
     d = d * y + v;
-    v = v * y + at(i);
+    v = v * y + T(c[i]);
   }
 }
 

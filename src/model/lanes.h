@@ -146,8 +146,8 @@ template <class T>
   return {laneOf(z.re, k), laneOf(z.im, k)};
 }
 
-// 1 in each lane where x >= 0, else 0: a choice made by arithmetic or by
-// blend, the same for one value and for lanes.
+// 1 in each lane where x >= 0, else 0: a choice made by arithmetic, the same
+// for one value and for lanes.
 [[gnu::always_inline]] inline double nonNegative(double x) {
   return x >= 0 ? 1 : 0;
 }
