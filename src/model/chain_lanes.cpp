@@ -212,13 +212,10 @@ SONAVENT_LANE_CLONES void chainRunAt(const PreparedChain& chain, const double* f
   constexpr size_t kLanes = L::kCount;
   for (size_t from = 0; from < blocks * Lanes4::kCount; from += kLanes) {
     const ChainLanes<L> c = chain.lanesAt<L>(&frequencies_hz[from], step);
-    for (int k = 0; k < static_cast<int>(kLanes); ++k) {
-      const size_t i = from + static_cast<size_t>(k);
-      run.gainRe[i] = laneOf(c.gain.re, k);
-      run.gainIm[i] = laneOf(c.gain.im, k);
-      run.phaseRad[i] = laneOf(c.phaseRad, k);
-      run.groupDelay[i] = laneOf(c.groupDelay, k);
-    }
+    storeLanes(c.gain.re, &run.gainRe[from]);
+    storeLanes(c.gain.im, &run.gainIm[from]);
+    storeLanes(c.phaseRad, &run.phaseRad[from]);
+    storeLanes(c.groupDelay, &run.groupDelay[from]);
   }
 }
 

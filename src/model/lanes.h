@@ -86,6 +86,19 @@ template <class T>
   }
 }
 
+// The lanes written out in order, as loadLanes reads them.
+template <class T>
+[[gnu::always_inline]] inline void storeLanes(const T& x, double* to) {
+  if constexpr (std::is_same_v<T, double>) {
+    *to = x;
+  } else if constexpr (kIsTwin<T>) {
+    storeLanes(x.a, to);
+    storeLanes(x.b, to + laneCount<decltype(T::a)>());
+  } else {
+    __builtin_memcpy(to, &x.v, sizeof x.v);
+  }
+}
+
 // A constant made ready in four lanes once, where a broadcast at each use
 // takes two instructions in a clone; a single point takes its first lane.
 // Kept as plain doubles: the heap aligns no further than 16 bytes.
