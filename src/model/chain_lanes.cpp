@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace sv::model {
@@ -96,31 +97,32 @@ PreparedChain::PreparedChain(const FilterChain& chain) {
   }
 }
 
-bool PreparedChain::fold(double lowestHz, double highestHz) {
-  struct Kind {
-    const std::vector<Factor>* factors;
-    bool mirrored;
-    double sign;  // of its argument in the phase
-    FoldedGroup* group;
-  } kinds[] = {{&upperNumerators_, false, 1, &folded_[0]},
-               {&lowerNumerators_, true, -1, &folded_[1]},
-               {&upperDenominators_, false, -1, &folded_[2]},
-               {&lowerDenominators_, true, 1, &folded_[3]}};
-  std::vector<std::pair<double, double>> steps;  // a quarter turn up or down at a frequency
-  double firstEstimate = 0;
-  double reach = 0;
-  for (const Kind& kind : kinds) {
-    FoldedGroup& g = *kind.group;
-    g = FoldedGroup{};
-    if (kind.factors->empty()) continue;
-    double logScale = 0;
+namespace {
+
+// Factors of one kind, the lower ones to be mirrored.
+struct FactorKind {
+  const std::vector<Factor>* factors;
+  bool mirrored;
+};
+
+// The factors of the kinds multiplied out at their mean scale, sign being
+// that of their argument in the phase; false where a factor has a root off
+// the left half plane (mirrored, for the lower ones).
+bool multipliedOut(std::initializer_list<FactorKind> kinds, double sign, FoldedGroup& g) {
+  g = FoldedGroup{};
+  double logScale = 0;
+  size_t count = 0;
+  for (const FactorKind& kind : kinds) {
     for (const Factor& f : *kind.factors) logScale -= std::log(f.inverseF0);
-    const double scale = std::exp(logScale / static_cast<double>(kind.factors->size()));
-    std::vector<double> a{1};
+    count += kind.factors->size();
+  }
+  if (count == 0) return true;
+  const double scale = std::exp(logScale / static_cast<double>(count));
+  std::vector<double> a{1};
+  for (const FactorKind& kind : kinds) {
     for (const Factor& f : *kind.factors) {
       const double r = scale * f.inverseF0;
       const double p1 = kind.mirrored ? -f.p[1] : f.p[1];
-      // Only factors with both roots in the left half plane.
       if (!(f.p[0] > 0 && p1 > 0 && f.p[2] >= 0)) return false;
       const std::array<double, 3> q{f.p[0], p1 * r, f.p[2] * r * r};
       std::vector<double> b(a.size() + 2, 0.0);
@@ -129,54 +131,86 @@ bool PreparedChain::fold(double lowestHz, double highestHz) {
       }
       a = std::move(b);
     }
-    while (a.back() == 0) a.pop_back();
-    g.degree = static_cast<int>(a.size()) - 1;
-    g.inverseScale = 1 / scale;
-    g.delayWeight = -kind.sign / (2 * kPi * scale);
-    g.even.clear();
-    g.odd.clear();
-    for (size_t i = 0; i < a.size(); ++i) {
-      const double alternating = (i / 2) % 2 == 0 ? a[i] : -a[i];
-      (i % 2 == 0 ? g.even : g.odd).push_back(alternating);
-    }
-    if (g.odd.empty()) g.odd.push_back(0);
-    g.pairs.clear();
-    for (size_t i = 0; i < g.even.size(); ++i) {
-      g.pairs.push_back({splat(g.even[i]), splat(i < g.odd.size() ? g.odd[i] : 0)});
-    }
-    // The decades of its largest magnitude over the points.
-    double sum = 0;
-    for (double v : a) sum += v;
-    reach += std::abs(std::log10(sum)) + g.degree * std::max(0.0, std::log10(highestHz / scale));
+  }
+  while (a.back() == 0) a.pop_back();
+  g.degree = static_cast<int>(a.size()) - 1;
+  g.inverseScale = 1 / scale;
+  g.delayWeight = -sign / (2 * kPi * scale);
+  g.scale = scale;
+  g.even.clear();
+  g.odd.clear();
+  for (size_t i = 0; i < a.size(); ++i) {
+    const double alternating = (i / 2) % 2 == 0 ? a[i] : -a[i];
+    (i % 2 == 0 ? g.even : g.odd).push_back(alternating);
+  }
+  if (g.odd.empty()) g.odd.push_back(0);
+  g.pairs.clear();
+  for (size_t i = 0; i < g.even.size(); ++i) {
+    g.pairs.push_back({splat(g.even[i]), splat(i < g.odd.size() ? g.odd[i] : 0)});
+  }
+  g.coefficientSum = 0;
+  for (double v : a) g.coefficientSum += v;
+  return true;
+}
+
+}  // namespace
+
+bool PreparedChain::fold(double lowestHz, double highestHz) {
+  const struct {
+    FactorKind first, second;
+    double sign;  // of their arguments in the phase
+  } phases[] = {{{&upperNumerators_, false}, {&lowerDenominators_, true}, 1},
+                {{&upperDenominators_, false}, {&lowerNumerators_, true}, -1}};
+  std::vector<std::pair<double, double>> steps;  // a quarter turn up or down at a frequency
+  double firstEstimate = 0;
+  double reach = 0;
+  // The decades of a group's largest magnitude over the points.
+  auto decades = [&](const FoldedGroup& g) {
+    return std::abs(std::log10(g.coefficientSum)) +
+           g.degree * std::max(0.0, std::log10(highestHz / g.scale));
+  };
+  if (!multipliedOut({{&lowerNumerators_, true}}, 0, lowerNorms_[0]) ||
+      !multipliedOut({{&lowerDenominators_, true}}, 0, lowerNorms_[1])) {
+    return false;
+  }
+  for (const FoldedGroup& g : lowerNorms_) {
+    if (g.degree > 0) reach += decades(g);
+  }
+  for (size_t k = 0; k < 2; ++k) {
+    FoldedGroup& g = folded_[k];
+    const double sign = phases[k].sign;
+    if (!multipliedOut({phases[k].first, phases[k].second}, sign, g)) return false;
+    if (g.degree == 0) continue;
+    reach += decades(g);
     // Its quarter turns: n - 1 roots, alternately of E and of O, all real.
     std::vector<double> evenRoots;
     std::vector<double> oddRoots;
     if (!realRoots(g.even, evenRoots) || !realRoots(g.odd, oddRoots)) return false;
     if (evenRoots.size() + oddRoots.size() != static_cast<size_t>(g.degree - 1)) return false;
     double previous = 0;
-    for (size_t k = 0; k + 1 < static_cast<size_t>(g.degree); ++k) {
-      const double y = k % 2 == 0 ? evenRoots[k / 2] : oddRoots[k / 2];
+    for (size_t i = 0; i + 1 < static_cast<size_t>(g.degree); ++i) {
+      const double y = i % 2 == 0 ? evenRoots[i / 2] : oddRoots[i / 2];
       if (!(y > previous)) return false;
       previous = y;
-      steps.emplace_back(scale * std::sqrt(y), kind.sign * kPi / 2);
+      steps.emplace_back(g.scale * std::sqrt(y), sign * kPi / 2);
     }
     // And between them each quarter in turn, as the signs of E and O show.
-    for (size_t k = 0; k < static_cast<size_t>(g.degree); ++k) {
-      const double below = k == 0 ? 0 : (k % 2 == 1 ? evenRoots[k / 2] : oddRoots[k / 2 - 1]);
-      const double above = k + 1 == static_cast<size_t>(g.degree)
+    for (size_t i = 0; i < static_cast<size_t>(g.degree); ++i) {
+      const double below = i == 0 ? 0 : (i % 2 == 1 ? evenRoots[i / 2] : oddRoots[i / 2 - 1]);
+      const double above = i + 1 == static_cast<size_t>(g.degree)
                                ? 2 * below + 1
-                               : (k % 2 == 0 ? evenRoots[k / 2] : oddRoots[k / 2]);
-      const double y = k == 0 ? above / 2 : std::sqrt(below * above);
+                               : (i % 2 == 0 ? evenRoots[i / 2] : oddRoots[i / 2]);
+      const double y = i == 0 ? above / 2 : std::sqrt(below * above);
       double e = 0;
       double o = 0;
       double unused = 0;
       hornerWithSlope(g.even, y, e, unused);
       hornerWithSlope(g.odd, y, o, unused);
-      const bool eUp = k % 4 == 0 || k % 4 == 3;
-      const bool oUp = k % 4 < 2;
+      const bool eUp = i % 4 == 0 || i % 4 == 3;
+      const bool oUp = i % 4 < 2;
       if ((e > 0) != eUp || ((o > 0) != oUp && g.degree > 1)) return false;
     }
-    firstEstimate += kind.sign * kPi / 4;
+    firstEstimate += sign * kPi / 4;
   }
   // The product of all the norms (and the monomials') well inside the
   // doubles' range: 10^280 at most.

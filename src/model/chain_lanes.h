@@ -107,7 +107,9 @@ template <class T>
 // quarter turn at each root of E and of O in turn (real, simple, interlaced),
 // n quarter turns in all.
 struct FoldedGroup {
+  double scale = 1;
   double inverseScale = 1;
+  double coefficientSum = 1;
   double delayWeight = 0;  // -(the sign of its argument in the phase) / (2 pi scale)
   int degree = 0;
   std::vector<double> even{1}, odd{0};
@@ -142,6 +144,20 @@ struct FoldedGroup {
     // d arg / dx = (E O + 2 y (E O' - O E')) / |P|^2.
     return {
         {e, x * o}, T(delayWeight) * (e * o + T(2) * y * (e * dO - o * de)), e * e + y * (o * o)};
+  }
+  // |P|^2 alone.
+  template <class T>
+  [[gnu::always_inline]] T normAt(const T& frequency_hz) const {
+    const T x = frequency_hz * T(inverseScale);
+    const T y = x * x;
+    const size_t top = pairs.size() - 1;
+    T e = fromSplat<T>(pairs[top][0]);
+    T o = fromSplat<T>(pairs[top][1]);
+    for (size_t i = top; i-- > 0;) {
+      e = e * y + fromSplat<T>(pairs[i][0]);
+      o = o * y + fromSplat<T>(pairs[i][1]);
+    }
+    return e * e + y * (o * o);
   }
 };
 
@@ -199,41 +215,39 @@ class PreparedChain {
     return {lane(c.gain, 0), c.phaseRad, c.groupDelay};
   }
 
-  // The chain in its folded form, given the estimate at each frequency.
+  // The chain in its folded form, given the estimate at each frequency: the
+  // factors whose arguments add to the phase multiplied out as one
+  // polynomial, and those whose arguments are taken from it as another. The
+  // lower factors go in mirrored, for their arguments; their norms (|P(-v)|
+  // is |P(v)| on the axis) then stand in the wrong place in the gain, and the
+  // lower numerators' norm over the lower denominators' puts that right:
+  // H = (adds / takes) (|lower numerators| / |lower denominators|)^2 (top /
+  // bottom monomial).
   template <class T>
   [[gnu::always_inline]] ChainLanes<T> foldedAt(const T& frequency_hz, const T& estimate) const {
     using V = FoldedGroup::Value<T>;
     const V none;
-    const V un = folded_[0].degree > 0 ? folded_[0].at(frequency_hz) : none;
-    const V ln = folded_[1].degree > 0 ? folded_[1].at(frequency_hz) : none;
-    const V ud = folded_[2].degree > 0 ? folded_[2].at(frequency_hz) : none;
-    const V ld = folded_[3].degree > 0 ? folded_[3].at(frequency_hz) : none;
-    // The lower groups were mirrored: their values are the conjugates.
-    Cx<T> top = un.z;
-    Cx<T> bottom = ud.z;
-    if (folded_[1].degree > 0) top = top * conjugate(ln.z);
-    if (folded_[3].degree > 0) bottom = bottom * conjugate(ld.z);
-    top = topMonomial_.times(top, frequency_hz);
-    const Cx<T> turned = bottomMonomial_.times(Cx<T>{T(1), T(0)}, frequency_hz);
-    if (!bottomMonomial_.factors.empty()) bottom = bottom * turned;
-    // One division for the gain's quotient, the four slopes' and the phase's
+    const V adds = folded_[0].degree > 0 ? folded_[0].at(frequency_hz) : none;
+    const V takes = folded_[1].degree > 0 ? folded_[1].at(frequency_hz) : none;
+    const Cx<T> z = adds.z * conjugate(takes.z);
+    Cx<T> top = topMonomial_.times(z, frequency_hz);
+    T below = lowerNorms_[1].degree > 0 ? lowerNorms_[1].normAt(frequency_hz) : T(1);
+    if (!bottomMonomial_.factors.empty()) {
+      const Cx<T> turned = bottomMonomial_.times(Cx<T>{T(1), T(0)}, frequency_hz);
+      top = top * conjugate(turned);
+      below = below * norm(turned);
+    }
+    T above = adds.norm;
+    if (lowerNorms_[0].degree > 0) above = above * lowerNorms_[0].normAt(frequency_hz);
+    // One division for the gain's quotient, the delay's and the phase's
     // arctangent: 1 / (g d) is both 1 / g times d and 1 / d times g.
-    const T above = un.norm * ln.norm;
-    const T below = ud.norm * ld.norm;
-    const T monomialNorm = norm(turned);
-    Cx<T> z = un.z;
-    if (folded_[3].degree > 0) z = z * ld.z;
-    Cx<T> away = ud.z;
-    if (folded_[1].degree > 0) away = away * ln.z;
-    z = z * conjugate(away);
     const Argument<T> angle = argumentParts(z.im, z.re);
-    const T g = above * below * monomialNorm;
+    const T g = adds.norm * takes.norm * below;
     const T both = T(1) / (g * angle.denominator);
     const T reciprocal = both * angle.denominator;
     ChainLanes<T> c;
-    c.gain = (reciprocal * above) * (top * conjugate(bottom));
-    c.groupDelay = (reciprocal * monomialNorm) * (below * (un.turn * ln.norm + ln.turn * un.norm) +
-                                                  above * (ud.turn * ld.norm + ld.turn * ud.norm));
+    c.gain = (reciprocal * above) * top;
+    c.groupDelay = (reciprocal * below) * (adds.turn * takes.norm + takes.turn * adds.norm);
     const T principal = angle.given(angle.numerator * (both * g));
     c.phaseRad = T(constantPhase_) + principal +
                  T(2 * kPi) * rounded((estimate - principal) * T(1 / (2 * kPi)));
@@ -342,9 +356,13 @@ class PreparedChain {
   std::vector<Factor> upperDenominators_, lowerDenominators_;
   Monomial topMonomial_, bottomMonomial_;
   double constantPhase_ = 0;
-  // The four kinds of factor, each multiplied out, and where the phase's
-  // estimate steps a quarter turn.
-  std::array<FoldedGroup, 4> folded_;
+  // The factors whose arguments add to the phase (the upper numerators, the
+  // lower denominators mirrored) multiplied out, and those whose arguments
+  // are taken from it (the upper denominators, the lower numerators
+  // mirrored); and the lower numerators, and the lower denominators, alone
+  // for their norms.
+  std::array<FoldedGroup, 2> folded_;
+  std::array<FoldedGroup, 2> lowerNorms_;
   // Where the phase's estimate steps, rising, between -infinity and infinity,
   // and the estimate below the first step and after each: the phase (less the
   // constant) to within a quarter turn either way of each group, at the middle
