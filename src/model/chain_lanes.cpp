@@ -240,17 +240,34 @@ void PreparedChain::prepareFor(double lowestHz, double highestHz, size_t n) {
       n >= kFoldedFrom && lowestHz > 0 && std::isfinite(highestHz) && fold(lowestHz, highestHz);
 }
 
-SONAVENT_LANE_CLONES void chainRunAt(const PreparedChain& chain, const double* frequencies_hz,
-                                     size_t blocks, size_t& step, ChainRun& run) {
+namespace {
+
+template <bool Fused>
+[[gnu::always_inline]] inline void runChain(const PreparedChain& chain,
+                                            const double* frequencies_hz, size_t blocks,
+                                            size_t& step, ChainRun& run) {
   using L = Twin<Lanes4>;
   constexpr size_t kLanes = L::kCount;
   for (size_t from = 0; from < blocks * Lanes4::kCount; from += kLanes) {
-    const ChainLanes<L> c = chain.lanesAt<L>(&frequencies_hz[from], step);
+    const ChainLanes<L> c = chain.lanesAt<L, Fused>(&frequencies_hz[from], step);
     storeLanes(c.gain.re, &run.gainRe[from]);
     storeLanes(c.gain.im, &run.gainIm[from]);
     storeLanes(c.phaseRad, &run.phaseRad[from]);
     storeLanes(c.groupDelay, &run.groupDelay[from]);
   }
+}
+
+// Its versions are called from here, where they are all seen: a call from
+// elsewhere would go to the default's.
+SONAVENT_FUSED_VERSIONS(void runChainIn(const PreparedChain& chain, const double* frequencies_hz,
+                                        size_t blocks, size_t& step, ChainRun& run),
+                        runChain, (chain, frequencies_hz, blocks, step, run))
+
+}  // namespace
+
+void chainRunAt(const PreparedChain& chain, const double* frequencies_hz, size_t blocks,
+                size_t& step, ChainRun& run) {
+  runChainIn(chain, frequencies_hz, blocks, step, run);
 }
 
 }  // namespace sv::model

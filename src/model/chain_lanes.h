@@ -125,7 +125,7 @@ struct FoldedGroup {
     T turn = T(0);
     T norm = T(1);
   };
-  template <class T>
+  template <class T, bool Fused>
   [[gnu::always_inline]] Value<T> at(const T& frequency_hz) const {
     const T x = frequency_hz * T(inverseScale);
     const T y = x * x;
@@ -136,17 +136,17 @@ struct FoldedGroup {
     T de(0);
     T dO(0);
     for (size_t i = top; i-- > 0;) {
-      de = de * y + e;
-      dO = dO * y + o;
-      e = e * y + fromSplat<T>(pairs[i][0]);
-      o = o * y + fromSplat<T>(pairs[i][1]);
+      de = fused<Fused>(de, y, e);
+      dO = fused<Fused>(dO, y, o);
+      e = fused<Fused>(e, y, fromSplat<T>(pairs[i][0]));
+      o = fused<Fused>(o, y, fromSplat<T>(pairs[i][1]));
     }
     // d arg / dx = (E O + 2 y (E O' - O E')) / |P|^2.
     return {
         {e, x * o}, T(delayWeight) * (e * o + T(2) * y * (e * dO - o * de)), e * e + y * (o * o)};
   }
   // |P|^2 alone.
-  template <class T>
+  template <class T, bool Fused>
   [[gnu::always_inline]] T normAt(const T& frequency_hz) const {
     const T x = frequency_hz * T(inverseScale);
     const T y = x * x;
@@ -154,8 +154,8 @@ struct FoldedGroup {
     T e = fromSplat<T>(pairs[top][0]);
     T o = fromSplat<T>(pairs[top][1]);
     for (size_t i = top; i-- > 0;) {
-      e = e * y + fromSplat<T>(pairs[i][0]);
-      o = o * y + fromSplat<T>(pairs[i][1]);
+      e = fused<Fused>(e, y, fromSplat<T>(pairs[i][0]));
+      o = fused<Fused>(o, y, fromSplat<T>(pairs[i][1]));
     }
     return e * e + y * (o * o);
   }
@@ -223,22 +223,22 @@ class PreparedChain {
   // lower numerators' norm over the lower denominators' puts that right:
   // H = (adds / takes) (|lower numerators| / |lower denominators|)^2 (top /
   // bottom monomial).
-  template <class T>
+  template <class T, bool Fused>
   [[gnu::always_inline]] ChainLanes<T> foldedAt(const T& frequency_hz, const T& estimate) const {
     using V = FoldedGroup::Value<T>;
     const V none;
-    const V adds = folded_[0].degree > 0 ? folded_[0].at(frequency_hz) : none;
-    const V takes = folded_[1].degree > 0 ? folded_[1].at(frequency_hz) : none;
+    const V adds = folded_[0].degree > 0 ? folded_[0].at<T, Fused>(frequency_hz) : none;
+    const V takes = folded_[1].degree > 0 ? folded_[1].at<T, Fused>(frequency_hz) : none;
     const Cx<T> z = adds.z * conjugate(takes.z);
     Cx<T> top = topMonomial_.times(z, frequency_hz);
-    T below = lowerNorms_[1].degree > 0 ? lowerNorms_[1].normAt(frequency_hz) : T(1);
+    T below = lowerNorms_[1].degree > 0 ? lowerNorms_[1].normAt<T, Fused>(frequency_hz) : T(1);
     if (!bottomMonomial_.factors.empty()) {
       const Cx<T> turned = bottomMonomial_.times(Cx<T>{T(1), T(0)}, frequency_hz);
       top = top * conjugate(turned);
       below = below * norm(turned);
     }
     T above = adds.norm;
-    if (lowerNorms_[0].degree > 0) above = above * lowerNorms_[0].normAt(frequency_hz);
+    if (lowerNorms_[0].degree > 0) above = above * lowerNorms_[0].normAt<T, Fused>(frequency_hz);
     // One division for the gain's quotient, the delay's and the phase's
     // arctangent: 1 / (g d) is both 1 / g times d and 1 / d times g.
     const Argument<T> angle = argumentParts(z.im, z.re);
@@ -259,9 +259,9 @@ class PreparedChain {
   void prepareFor(double lowestHz, double highestHz, size_t n);
 
   // The chain at as many frequencies as T holds, from the folded form where it
-  // was made. step carries where the phase's estimate stood from one call to
-  // the next: a rising sweep moves it a step or two.
-  template <class T>
+  // was made (Fused as for fused). step carries where the phase's estimate
+  // stood from one call to the next: a rising sweep moves it a step or two.
+  template <class T, bool Fused>
   [[gnu::always_inline]] ChainLanes<T> lanesAt(const double* frequencies_hz, size_t& step) const {
     const T f = loadLanes<T>(frequencies_hz);
     if (!isFolded_) return at(f);
@@ -270,7 +270,7 @@ class PreparedChain {
     for (int k = 0; k < laneCount<T>(); ++k) {
       between &= frequencies_hz[k] >= stepsHz_[step] && frequencies_hz[k] < stepsHz_[step + 1];
     }
-    if (between) return foldedAt(f, T(estimates_[step]));
+    if (between) return foldedAt<T, Fused>(f, T(estimates_[step]));
     const size_t steps = estimates_.size() - 1;
     std::array<double, laneCount<T>()> e{};
     for (size_t k = 0; k < e.size(); ++k) {
@@ -279,7 +279,7 @@ class PreparedChain {
       while (step > 0 && fk < stepsHz_[step]) --step;
       e[k] = estimates_[step];
     }
-    return foldedAt(f, loadLanes<T>(e.data()));
+    return foldedAt<T, Fused>(f, loadLanes<T>(e.data()));
   }
 
  private:

@@ -15,11 +15,32 @@
 
 // Only where optimised: a clone may call only inlined helpers, since a vector
 // argument or result passes differently with and without AVX.
+// A declaration and a function's name are not expressions to put in brackets.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
 #define SONAVENT_LANE_CLONES [[gnu::target_clones("avx2", "default")]]
+#define SONAVENT_FUSED_INSTRUCTION 1
+// A function defined twice from one body (function<Fused> arguments), the
+// second for processors with AVX2 and FMA, chosen when the program loads:
+// there a fused multiply-add (fused below) is one instruction, elsewhere the C
+// library's fma, which rounds the same. (A target_clones clone can name no
+// more than one of them.) Only calls from where both are seen reach the
+// second; like a clone, it takes and gives no vector by value.
+#define SONAVENT_FUSED_VERSIONS(declaration, function, arguments) \
+  [[gnu::target("default")]] declaration {                        \
+    function<false> arguments;                                    \
+  }                                                               \
+  [[gnu::target("avx2,fma"), gnu::flatten]] declaration {         \
+    function<true> arguments;                                     \
+  }
 #else
 #define SONAVENT_LANE_CLONES
+#define SONAVENT_FUSED_VERSIONS(declaration, function, arguments) \
+  declaration {                                                   \
+    function<false> arguments;                                    \
+  }
 #endif
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace sv::model {
 
@@ -84,6 +105,34 @@ template <class T>
     for (int k = 0; k < T::kCount; ++k) r.v[k] = x[k];
     return r;
   }
+}
+
+#ifdef SONAVENT_FUSED_INSTRUCTION
+// The processor's fused multiply-add in four lanes, for a function for
+// processors with FMA, which takes it in whole (flatten): a function without
+// cannot inline it.
+[[gnu::target("avx2,fma")]] inline Lanes4 fusedInstruction(const Lanes4& a, const Lanes4& b,
+                                                           const Lanes4& c) {
+  return __builtin_ia32_vfmaddpd256(a.v, b.v, c.v);
+}
+#endif
+
+// a b + c rounded once, in each lane: with Instruction (in the second of
+// SONAVENT_FUSED_VERSIONS) the processor's instruction, otherwise the C
+// library's fma, which gives the same.
+template <bool Instruction>
+[[gnu::always_inline]] inline double fused(double a, double b, double c) {
+  return __builtin_fma(a, b, c);
+}
+template <bool Instruction, int N>
+[[gnu::always_inline]] inline Lanes<N> fused(const Lanes<N>& a, const Lanes<N>& b,
+                                             const Lanes<N>& c) {
+#ifdef SONAVENT_FUSED_INSTRUCTION
+  if constexpr (Instruction && N == 4) return fusedInstruction(a, b, c);
+#endif
+  Lanes<N> r;
+  for (int k = 0; k < N; ++k) r.v[k] = __builtin_fma(a.v[k], b.v[k], c.v[k]);
+  return r;
 }
 
 // The lanes written out in order, as loadLanes reads them.
@@ -266,6 +315,10 @@ template <class T>
 [[gnu::always_inline]] inline double laneOf(const Twin<T>& x, int k) {
   constexpr int kHalf = laneCount<T>();
   return k < kHalf ? laneOf(x.a, k) : laneOf(x.b, k - kHalf);
+}
+template <bool Instruction, class T>
+[[gnu::always_inline]] inline Twin<T> fused(const Twin<T>& a, const Twin<T>& b, const Twin<T>& c) {
+  return {fused<Instruction>(a.a, b.a, c.a), fused<Instruction>(a.b, b.b, c.b)};
 }
 template <class T>
 [[gnu::always_inline]] inline Twin<T> nonNegative(const Twin<T>& x) {
