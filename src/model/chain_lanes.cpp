@@ -248,12 +248,22 @@ template <bool Fused>
                                             size_t& step, ChainRun& run) {
   using L = Twin<Lanes4>;
   constexpr size_t kLanes = L::kCount;
-  for (size_t from = 0; from < blocks * Lanes4::kCount; from += kLanes) {
-    const ChainLanes<L> c = chain.lanesAt<L, Fused>(&frequencies_hz[from], step);
+  const size_t points = blocks * Lanes4::kCount;
+  auto store = [&run](size_t from, const ChainLanes<L>& c) {
     storeLanes(c.gain.re, &run.gainRe[from]);
     storeLanes(c.gain.im, &run.gainIm[from]);
     storeLanes(c.phaseRad, &run.phaseRad[from]);
     storeLanes(c.groupDelay, &run.groupDelay[from]);
+  };
+  // Two loops, so that the sweep's keeps to the folded form's code.
+  if (chain.isFolded()) {
+    for (size_t from = 0; from < points; from += kLanes) {
+      store(from, chain.foldedLanesAt<L, Fused>(&frequencies_hz[from], step));
+    }
+  } else {
+    for (size_t from = 0; from < points; from += kLanes) {
+      store(from, chain.at(loadLanes<L>(&frequencies_hz[from])));
+    }
   }
 }
 

@@ -263,23 +263,36 @@ class PreparedChain {
   // stood from one call to the next: a rising sweep moves it a step or two.
   template <class T, bool Fused>
   [[gnu::always_inline]] ChainLanes<T> lanesAt(const double* frequencies_hz, size_t& step) const {
+    if (!isFolded_) return at(loadLanes<T>(frequencies_hz));
+    return foldedLanesAt<T, Fused>(frequencies_hz, step);
+  }
+  bool isFolded() const { return isFolded_; }
+  // lanesAt where the chain is folded.
+  template <class T, bool Fused>
+  [[gnu::always_inline]] ChainLanes<T> foldedLanesAt(const double* frequencies_hz,
+                                                     size_t& step) const {
     const T f = loadLanes<T>(frequencies_hz);
-    if (!isFolded_) return at(f);
     // Most blocks lie between the steps the one before lay between.
     bool between = true;
     for (int k = 0; k < laneCount<T>(); ++k) {
       between &= frequencies_hz[k] >= stepsHz_[step] && frequencies_hz[k] < stepsHz_[step + 1];
     }
-    if (between) return foldedAt<T, Fused>(f, T(estimates_[step]));
-    const size_t steps = estimates_.size() - 1;
-    std::array<double, laneCount<T>()> e{};
-    for (size_t k = 0; k < e.size(); ++k) {
-      const double fk = frequencies_hz[k];
-      while (step < steps && fk >= stepsHz_[step + 1]) ++step;
-      while (step > 0 && fk < stepsHz_[step]) --step;
-      e[k] = estimates_[step];
+    // One call below, the code of the chain once.
+    T estimate;
+    if (between) {
+      estimate = T(estimates_[step]);
+    } else {
+      const size_t steps = estimates_.size() - 1;
+      std::array<double, laneCount<T>()> e{};
+      for (size_t k = 0; k < e.size(); ++k) {
+        const double fk = frequencies_hz[k];
+        while (step < steps && fk >= stepsHz_[step + 1]) ++step;
+        while (step > 0 && fk < stepsHz_[step]) --step;
+        e[k] = estimates_[step];
+      }
+      estimate = loadLanes<T>(e.data());
     }
-    return foldedAt<T, Fused>(f, loadLanes<T>(e.data()));
+    return foldedAt<T, Fused>(f, estimate);
   }
 
  private:
