@@ -31,38 +31,50 @@ TEST(Lanes, TheArgumentIsTheLibrarysInEveryLane) {
   EXPECT_NEAR(argument(1.0, 0.0), std::numbers::pi / 2, 4e-16);
 }
 
-// A fused multiply-add rounds once, whichever way it is worked out: the
-// processor's instruction (where it has one), the library's fma lane by lane,
-// and one point alone agree to the bit, on a product whose low half a plain
-// multiply and add would lose.
-// (Its versions pass lanes through memory: a vector result passes
-// differently with and without AVX.)
+// a b + c four at a time: rounded once by the instruction in the version for
+// processors with FMA, and in the default version as the compiler's target
+// allows, the lanes agreeing with one point alone; on a product whose low half
+// a multiply and an add round away. (Its versions pass lanes through memory:
+// a vector result passes differently with and without AVX.)
 template <bool Instruction>
-[[gnu::always_inline]] inline void fusedFour(const double* a, const double* b, const double* c,
-                                             double* r) {
-  storeLanes(fused<Instruction>(loadLanes<Lanes4>(a), loadLanes<Lanes4>(b), loadLanes<Lanes4>(c)),
-             r);
+[[gnu::always_inline]] inline void multiplyAddFour(const double* a, const double* b,
+                                                   const double* c, double* r) {
+  storeLanes(
+      multiplyAdd<Instruction>(loadLanes<Lanes4>(a), loadLanes<Lanes4>(b), loadLanes<Lanes4>(c)),
+      r);
 }
-SONAVENT_FUSED_VERSIONS(void fusedWhereFast(const double* a, const double* b, const double* c,
-                                            double* r),
-                        fusedFour, (a, b, c, r))
+SONAVENT_FUSED_VERSIONS(void multiplyAddWhereFast(const double* a, const double* b, const double* c,
+                                                  double* r),
+                        multiplyAddFour, (a, b, c, r))
 
-TEST(Lanes, AFusedMultiplyAddRoundsOnceInEveryWay) {
+TEST(Lanes, AMultiplyAddIsFusedWhereTheProcessorCan) {
   const double e = std::ldexp(1.0, -30);
   const double as[] = {1 + e, -3.5, 1e300, 0.1};
   const double bs[] = {1 - e, 7.25, 1e10, 10};
   const double cs[] = {-1, 1e-20, -1e308, -1};
   double portable[4];
   double fast[4];
-  fusedFour<false>(as, bs, cs, portable);
-  fusedWhereFast(as, bs, cs, fast);
+  multiplyAddFour<false>(as, bs, cs, portable);
+  multiplyAddWhereFast(as, bs, cs, fast);
+#ifdef SONAVENT_FUSED_INSTRUCTION
+  const bool fastIsFused = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+  const bool fastIsFused = false;
+#endif
+#ifdef __FP_FAST_FMA
+  const bool portableIsFused = true;
+#else
+  const bool portableIsFused = false;
+#endif
   for (int k = 0; k < 4; ++k) {
-    const double expected = std::fma(as[k], bs[k], cs[k]);
-    EXPECT_EQ(portable[k], expected) << k;
-    EXPECT_EQ(fast[k], expected) << k;
-    EXPECT_EQ(fused<false>(as[k], bs[k], cs[k]), expected) << k;
+    const double once = std::fma(as[k], bs[k], cs[k]);
+    const double twice = as[k] * bs[k] + cs[k];
+    EXPECT_EQ(portable[k], portableIsFused ? once : twice) << k;
+    EXPECT_EQ(fast[k], fastIsFused ? once : portable[k]) << k;
+    EXPECT_EQ(multiplyAdd<false>(as[k], bs[k], cs[k]), portable[k]) << k;
   }
-  EXPECT_EQ(fast[0], -e * e);  // 1 - e^2 - 1, where a * b + c gives 0
+  EXPECT_EQ(std::fma(as[0], bs[0], cs[0]), -e * e);  // 1 - e^2 - 1
+  EXPECT_EQ(as[0] * bs[0] + cs[0], 0);
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ void PreparedChain::prepareFor(double lowestHz, double highestHz, size_t n) {
 
 namespace {
 
-template <bool Fused>
+template <bool Instruction>
 [[gnu::always_inline]] inline void runChain(const PreparedChain& chain,
                                             const double* frequencies_hz, size_t blocks,
                                             size_t& step, ChainRun& run) {
@@ -258,7 +258,7 @@ template <bool Fused>
   // Two loops, so that the sweep's keeps to the folded form's code.
   if (chain.isFolded()) {
     for (size_t from = 0; from < points; from += kLanes) {
-      store(from, chain.foldedLanesAt<L, Fused>(&frequencies_hz[from], step));
+      store(from, chain.foldedLanesAt<L, Instruction>(&frequencies_hz[from], step));
     }
   } else {
     for (size_t from = 0; from < points; from += kLanes) {

@@ -125,28 +125,29 @@ struct FoldedGroup {
     T turn = T(0);
     T norm = T(1);
   };
-  template <class T, bool Fused>
+  template <class T, bool Instruction>
   [[gnu::always_inline]] Value<T> at(const T& frequency_hz) const {
     const T x = frequency_hz * T(inverseScale);
     const T y = x * x;
-    // E and O and their slopes by Horner's rule, side by side.
+    // E and O and their slopes by Horner's rule, side by side, each step
+    // fused where the processor can (multiplyAdd).
     const size_t top = pairs.size() - 1;
     T e = fromSplat<T>(pairs[top][0]);
     T o = fromSplat<T>(pairs[top][1]);
     T de(0);
     T dO(0);
     for (size_t i = top; i-- > 0;) {
-      de = fused<Fused>(de, y, e);
-      dO = fused<Fused>(dO, y, o);
-      e = fused<Fused>(e, y, fromSplat<T>(pairs[i][0]));
-      o = fused<Fused>(o, y, fromSplat<T>(pairs[i][1]));
+      de = multiplyAdd<Instruction>(de, y, e);
+      dO = multiplyAdd<Instruction>(dO, y, o);
+      e = multiplyAdd<Instruction>(e, y, fromSplat<T>(pairs[i][0]));
+      o = multiplyAdd<Instruction>(o, y, fromSplat<T>(pairs[i][1]));
     }
     // d arg / dx = (E O + 2 y (E O' - O E')) / |P|^2.
     return {
         {e, x * o}, T(delayWeight) * (e * o + T(2) * y * (e * dO - o * de)), e * e + y * (o * o)};
   }
   // |P|^2 alone.
-  template <class T, bool Fused>
+  template <class T, bool Instruction>
   [[gnu::always_inline]] T normAt(const T& frequency_hz) const {
     const T x = frequency_hz * T(inverseScale);
     const T y = x * x;
@@ -154,8 +155,8 @@ struct FoldedGroup {
     T e = fromSplat<T>(pairs[top][0]);
     T o = fromSplat<T>(pairs[top][1]);
     for (size_t i = top; i-- > 0;) {
-      e = fused<Fused>(e, y, fromSplat<T>(pairs[i][0]));
-      o = fused<Fused>(o, y, fromSplat<T>(pairs[i][1]));
+      e = multiplyAdd<Instruction>(e, y, fromSplat<T>(pairs[i][0]));
+      o = multiplyAdd<Instruction>(o, y, fromSplat<T>(pairs[i][1]));
     }
     return e * e + y * (o * o);
   }
@@ -223,22 +224,24 @@ class PreparedChain {
   // lower numerators' norm over the lower denominators' puts that right:
   // H = (adds / takes) (|lower numerators| / |lower denominators|)^2 (top /
   // bottom monomial).
-  template <class T, bool Fused>
+  template <class T, bool Instruction>
   [[gnu::always_inline]] ChainLanes<T> foldedAt(const T& frequency_hz, const T& estimate) const {
     using V = FoldedGroup::Value<T>;
     const V none;
-    const V adds = folded_[0].degree > 0 ? folded_[0].at<T, Fused>(frequency_hz) : none;
-    const V takes = folded_[1].degree > 0 ? folded_[1].at<T, Fused>(frequency_hz) : none;
+    const V adds = folded_[0].degree > 0 ? folded_[0].at<T, Instruction>(frequency_hz) : none;
+    const V takes = folded_[1].degree > 0 ? folded_[1].at<T, Instruction>(frequency_hz) : none;
     const Cx<T> z = adds.z * conjugate(takes.z);
     Cx<T> top = topMonomial_.times(z, frequency_hz);
-    T below = lowerNorms_[1].degree > 0 ? lowerNorms_[1].normAt<T, Fused>(frequency_hz) : T(1);
+    T below =
+        lowerNorms_[1].degree > 0 ? lowerNorms_[1].normAt<T, Instruction>(frequency_hz) : T(1);
     if (!bottomMonomial_.factors.empty()) {
       const Cx<T> turned = bottomMonomial_.times(Cx<T>{T(1), T(0)}, frequency_hz);
       top = top * conjugate(turned);
       below = below * norm(turned);
     }
     T above = adds.norm;
-    if (lowerNorms_[0].degree > 0) above = above * lowerNorms_[0].normAt<T, Fused>(frequency_hz);
+    if (lowerNorms_[0].degree > 0)
+      above = above * lowerNorms_[0].normAt<T, Instruction>(frequency_hz);
     // One division for the gain's quotient, the delay's and the phase's
     // arctangent: 1 / (g d) is both 1 / g times d and 1 / d times g.
     const Argument<T> angle = argumentParts(z.im, z.re);
@@ -259,16 +262,16 @@ class PreparedChain {
   void prepareFor(double lowestHz, double highestHz, size_t n);
 
   // The chain at as many frequencies as T holds, from the folded form where it
-  // was made (Fused as for fused). step carries where the phase's estimate
+  // was made (Instruction as for multiplyAdd). step carries where the phase's estimate
   // stood from one call to the next: a rising sweep moves it a step or two.
-  template <class T, bool Fused>
+  template <class T, bool Instruction>
   [[gnu::always_inline]] ChainLanes<T> lanesAt(const double* frequencies_hz, size_t& step) const {
     if (!isFolded_) return at(loadLanes<T>(frequencies_hz));
-    return foldedLanesAt<T, Fused>(frequencies_hz, step);
+    return foldedLanesAt<T, Instruction>(frequencies_hz, step);
   }
   bool isFolded() const { return isFolded_; }
   // lanesAt where the chain is folded.
-  template <class T, bool Fused>
+  template <class T, bool Instruction>
   [[gnu::always_inline]] ChainLanes<T> foldedLanesAt(const double* frequencies_hz,
                                                      size_t& step) const {
     const T f = loadLanes<T>(frequencies_hz);
@@ -292,7 +295,7 @@ class PreparedChain {
       }
       estimate = loadLanes<T>(e.data());
     }
-    return foldedAt<T, Fused>(f, estimate);
+    return foldedAt<T, Instruction>(f, estimate);
   }
 
  private:

@@ -281,8 +281,9 @@ namespace {
 
 // Four points at a time, the rest padded with the last frequency. On x86-64 a
 // second copy for processors with AVX2 and FMA, chosen when the program loads,
-// holds the four lanes in one register each (the same results).
-template <bool Fused>
+// holds the four lanes in one register each and fuses the polynomials'
+// multiply-adds (which moves the last bits of some figures).
+template <bool Instruction>
 [[gnu::always_inline]] inline void applyFourAtATime(const PreparedChain& prepared,
                                                     SystemPoint* points, size_t n) {
   using L = Lanes4;
@@ -291,7 +292,7 @@ template <bool Fused>
   for (size_t i = 0; i < n; i += kLanes) {
     std::array<double, kLanes> f{};
     for (size_t k = 0; k < kLanes; ++k) f[k] = points[std::min(i + k, n - 1)].frequency;
-    const ChainLanes<L> c = prepared.lanesAt<L, Fused>(f.data(), step);
+    const ChainLanes<L> c = prepared.lanesAt<L, Instruction>(f.data(), step);
     for (size_t k = 0; k < kLanes && i + k < n; ++k) {
       const int lane_k = static_cast<int>(k);
       applyPoint({lane(c.gain, lane_k), laneOf(c.phaseRad, lane_k), laneOf(c.groupDelay, lane_k)},

@@ -20,12 +20,11 @@
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__OPTIMIZE__)
 #define SONAVENT_LANE_CLONES [[gnu::target_clones("avx2", "default")]]
 #define SONAVENT_FUSED_INSTRUCTION 1
-// A function defined twice from one body (function<Fused> arguments), the
-// second for processors with AVX2 and FMA, chosen when the program loads:
-// there a fused multiply-add (fused below) is one instruction, elsewhere the C
-// library's fma, which rounds the same. (A target_clones clone can name no
-// more than one of them.) Only calls from where both are seen reach the
-// second; like a clone, it takes and gives no vector by value.
+// A function defined twice from one body (function<Instruction> arguments),
+// the second for processors with AVX2 and FMA, chosen when the program loads:
+// there multiplyAdd (below) is the fused instruction. (A target_clones clone
+// can name no more than one of them.) Only calls from where both are seen
+// reach the second; like a clone, it takes and gives no vector by value.
 #define SONAVENT_FUSED_VERSIONS(declaration, function, arguments) \
   [[gnu::target("default")]] declaration {                        \
     function<false> arguments;                                    \
@@ -117,22 +116,33 @@ template <class T>
 }
 #endif
 
-// a b + c rounded once, in each lane: with Instruction (in the second of
-// SONAVENT_FUSED_VERSIONS) the processor's instruction, otherwise the C
-// library's fma, which gives the same.
+// a b + c in each lane: rounded once where the processor's fused instruction
+// is to hand (Instruction, in the second of SONAVENT_FUSED_VERSIONS, or where
+// the compiler knows every processor of the target has it), otherwise the
+// product rounded first. The C library's fma would round the same everywhere,
+// but costs a call each, and tens of nanoseconds where the processor has no
+// instruction for it, which is more than the rest of a sweep.
 template <bool Instruction>
-[[gnu::always_inline]] inline double fused(double a, double b, double c) {
+[[gnu::always_inline]] inline double multiplyAdd(double a, double b, double c) {
+#ifdef __FP_FAST_FMA
   return __builtin_fma(a, b, c);
+#else
+  return a * b + c;
+#endif
 }
 template <bool Instruction, int N>
-[[gnu::always_inline]] inline Lanes<N> fused(const Lanes<N>& a, const Lanes<N>& b,
-                                             const Lanes<N>& c) {
+[[gnu::always_inline]] inline Lanes<N> multiplyAdd(const Lanes<N>& a, const Lanes<N>& b,
+                                                   const Lanes<N>& c) {
 #ifdef SONAVENT_FUSED_INSTRUCTION
   if constexpr (Instruction && N == 4) return fusedInstruction(a, b, c);
 #endif
+#ifdef __FP_FAST_FMA
   Lanes<N> r;
   for (int k = 0; k < N; ++k) r.v[k] = __builtin_fma(a.v[k], b.v[k], c.v[k]);
   return r;
+#else
+  return a * b + c;
+#endif
 }
 
 // The lanes written out in order, as loadLanes reads them.
@@ -317,8 +327,9 @@ template <class T>
   return k < kHalf ? laneOf(x.a, k) : laneOf(x.b, k - kHalf);
 }
 template <bool Instruction, class T>
-[[gnu::always_inline]] inline Twin<T> fused(const Twin<T>& a, const Twin<T>& b, const Twin<T>& c) {
-  return {fused<Instruction>(a.a, b.a, c.a), fused<Instruction>(a.b, b.b, c.b)};
+[[gnu::always_inline]] inline Twin<T> multiplyAdd(const Twin<T>& a, const Twin<T>& b,
+                                                  const Twin<T>& c) {
+  return {multiplyAdd<Instruction>(a.a, b.a, c.a), multiplyAdd<Instruction>(a.b, b.b, c.b)};
 }
 template <class T>
 [[gnu::always_inline]] inline Twin<T> nonNegative(const Twin<T>& x) {
