@@ -148,8 +148,6 @@ bool multipliedOut(std::initializer_list<FactorKind> kinds, double sign, FoldedG
   for (size_t i = 0; i < g.even.size(); ++i) {
     g.pairs.push_back({splat(g.even[i]), splat(i < g.odd.size() ? g.odd[i] : 0)});
   }
-  g.coefficientSum = 0;
-  for (double v : a) g.coefficientSum += v;
   return true;
 }
 
@@ -164,10 +162,14 @@ bool PreparedChain::fold(double lowestHz, double highestHz) {
   std::vector<std::pair<double, double>> steps;  // a quarter turn up or down at a frequency
   double firstEstimate = 0;
   double reach = 0;
-  // The decades of a group's largest magnitude over the points.
+  // The decades of a group's largest magnitude over the points: its
+  // coefficients (all positive, E's and O's with alternating signs) summed.
   auto decades = [&](const FoldedGroup& g) {
-    return std::abs(std::log10(g.coefficientSum)) +
-           g.degree * std::max(0.0, std::log10(highestHz / g.scale));
+    double sum = 0;
+    for (const std::vector<double>* part : {&g.even, &g.odd}) {
+      for (double v : *part) sum += std::abs(v);
+    }
+    return std::abs(std::log10(sum)) + g.degree * std::max(0.0, std::log10(highestHz / g.scale));
   };
   if (!multipliedOut({{&lowerNumerators_, true}}, 0, lowerNorms_[0]) ||
       !multipliedOut({{&lowerDenominators_, true}}, 0, lowerNorms_[1])) {

@@ -109,7 +109,6 @@ template <class T>
 struct FoldedGroup {
   double scale = 1;
   double inverseScale = 1;
-  double coefficientSum = 1;
   double delayWeight = 0;  // -(the sign of its argument in the phase) / (2 pi scale)
   int degree = 0;
   std::vector<double> even{1}, odd{0};
