@@ -4,8 +4,10 @@
 BINARY="$(realpath -- "$1")"
 source "$(dirname "$0")/lib/tmux.bash"
 
-# About as many boxes as take a few seconds on one core.
-ARGS="search ported --fs 30 --qts .35 --vas 70L --re 6 --qes .4 --max-volume 60L --boxes 250000"
+# About as many boxes as take a few seconds on one core, even in a shared
+# machine's fast spells: 250,000 took 1.2 s and at times under the second
+# after which the bar shows, and then no bar was seen.
+ARGS="search ported --fs 30 --qts .35 --vas 70L --re 6 --qes .4 --max-volume 60L --boxes 750000"
 
 tt_start_shell
 tt_tmux send-keys "clear; '$BINARY' $ARGS > out.txt; echo \"exit status \$?\"" Enter
