@@ -4,10 +4,18 @@
 BINARY="$(realpath -- "$1")"
 source "$(dirname "$0")/lib/tmux.bash"
 
-# About as many boxes as take a few seconds on one core, even in a shared
-# machine's fast spells: 250,000 took 1.2 s and at times under the second
-# after which the bar shows, and then no bar was seen.
-ARGS="search ported --fs 30 --qts .35 --vas 70L --re 6 --qes .4 --max-volume 60L --boxes 750000"
+# About as many boxes as take three seconds here, well past the second after
+# which the bar shows: a fixed count took 1.2 s in an optimised build (less
+# in a shared machine's fast spells, and then no bar was seen) and ten times
+# that with the sanitizers. A short search first times this build.
+SEARCH=(search ported --fs 30 --qts .35 --vas 70L --re 6 --qes .4 --max-volume 60L)
+START_NS=$(date +%s%N)
+"$BINARY" "${SEARCH[@]}" --boxes 50000 >/dev/null 2>&1 || tt_fail "the timing search failed"
+PROBE_NS=$(($(date +%s%N) - START_NS))
+BOXES=$((50000 * 3000000000 / (PROBE_NS > 0 ? PROBE_NS : 1)))
+((BOXES < 50000)) && BOXES=50000
+((BOXES > 2000000)) && BOXES=2000000
+ARGS="${SEARCH[*]} --boxes $BOXES"
 
 tt_start_shell
 tt_tmux send-keys "clear; '$BINARY' $ARGS > out.txt; echo \"exit status \$?\"" Enter
